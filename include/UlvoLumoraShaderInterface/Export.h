@@ -1,0 +1,13 @@
+#pragma once
+
+// The library is built with hidden visibility; what the host uses is marked
+// with ULSI_API, classes whole.
+#if defined(_WIN32)
+#  if defined(ULSI_BUILDING_LIBRARY)
+#    define ULSI_API __declspec(dllexport)
+#  else
+#    define ULSI_API __declspec(dllimport)
+#  endif
+#else
+#  define ULSI_API __attribute__((visibility("default")))
+#endif
