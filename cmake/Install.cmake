@@ -1,5 +1,8 @@
 include(CMakePackageConfigHelpers)
 
+# The installed library finds the platform library beside it.
+set_target_properties(UlvoLumoraShaderInterface UlvoPlatform PROPERTIES INSTALL_RPATH "$ORIGIN")
+
 install(TARGETS UlvoLumoraShaderInterface UlvoPlatform
   EXPORT UlvoLumoraShaderInterfaceTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
