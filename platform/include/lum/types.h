@@ -72,14 +72,26 @@ enum HandleClass : std::int32_t {
     ClassRenderAttributes = 12,
 };
 
-constexpr THandle invalidHandle(HandleClass tag) { return static_cast<THandle>(0xFFFFFFF0u | static_cast<std::uint32_t>(tag)); }
+constexpr THandle invalidHandle(HandleClass tag)
+{
+    return static_cast<THandle>(0xFFFFFFF0u | static_cast<std::uint32_t>(tag));
+}
 constexpr THandle makeHandle(std::int32_t index, HandleClass tag)
 {
     return static_cast<THandle>((static_cast<std::uint32_t>(index) << 4) | static_cast<std::uint32_t>(tag));
 }
-constexpr int handleClass(THandle h) { return static_cast<int>(static_cast<std::uint32_t>(h) & 0xFu); }
-constexpr std::int32_t handleIndex(THandle h) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(h) >> 4); }
-constexpr bool hasIndex(THandle h) { return (static_cast<std::uint32_t>(h) >> 4) != 0x0FFFFFFFu; }
+constexpr int handleClass(THandle h)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(h) & 0xFu);
+}
+constexpr std::int32_t handleIndex(THandle h)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(h) >> 4);
+}
+constexpr bool hasIndex(THandle h)
+{
+    return (static_cast<std::uint32_t>(h) >> 4) != 0x0FFFFFFFu;
+}
 
 static_assert(invalidHandle(ClassTexture) == -6, "invalid texture handle");
 static_assert(invalidHandle(ClassShader) == -8, "invalid shader handle");

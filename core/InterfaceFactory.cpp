@@ -1,0 +1,117 @@
+#include "UlvoLumoraShaderInterface/InterfaceFactory.h"
+
+#include "UlvoLumoraShaderInterface/AShader.h"
+
+#include <map>
+
+namespace Ulvo::LumoraShaderInterface {
+
+namespace {
+
+struct BuiltinInterface {
+    const wchar_t* name;
+    // Null until the class is part of the library; such a name yields no interface.
+    InterfaceFactory::CreateFunction create;
+};
+
+// A creator for a class: `&createBuiltin<HardwoodWardMaterial>`.
+template <typename T> AShader* createBuiltin()
+{
+    return new T();
+}
+
+// Rows in the order the factory enters them.
+constexpr BuiltinInterface kBuiltinInterfaces[] = {
+    {L"Mirror", nullptr},                  // Mirror2Material
+    {L"SolidGlass", nullptr},              // DielectricGlassMaterial
+    {L"Generic", nullptr},                 // GenericWardMaterial
+    {L"Hardwood", nullptr},                // HardwoodWardMaterial
+    {L"Metal", nullptr},                   // MetalWardMaterial
+    {L"Ceramic", nullptr},                 // CeramicWardMaterial
+    {L"Glazing", nullptr},                 // Glazing2Material
+    {L"MasonryCMU", nullptr},              // MasonryCMUWardMaterial
+    {L"MetallicPaint", nullptr},           // MetallicPaint2Material
+    {L"PlasticVinyl", nullptr},            // PlasticVinylWardMaterial
+    {L"Stone", nullptr},                   // StoneWardMaterial
+    {L"Water", nullptr},                   // DielectricWaterMaterial
+    {L"Concrete", nullptr},                // ConcreteWardMaterial
+    {L"WallPaint", nullptr},               // WallPaintWardMaterial
+    {L"DecalAppearance", nullptr},         // DecalAppearanceMaterial
+    {L"ZellMetal", nullptr},               // ZellMetal
+    {L"ZellOpaque", nullptr},              // ZellOpaque
+    {L"ZellTransparent", nullptr},         // ZellTransparent
+    {L"ZellLayered", nullptr},             // ZellLayered
+    {L"ZellWood", nullptr},                // ZellWood
+    {L"ZellGlazing", nullptr},             // ZellGlazing
+    {L"GenericPhotometricLight", nullptr}, // GenericPhotometricLight
+    {L"StandardLight", nullptr},           // StandardLight
+    {L"SunAndSkyLight", nullptr},          // SunAndSkyLight
+    {L"SunAndSky", nullptr},               // SunAndSkyEnvironment
+};
+
+} // namespace
+
+struct InterfaceFactory::Records {
+    struct HostRecord {
+        CreateFunction create;
+        DestroyFunction destroy;
+        UnicodeString shaderPath;
+    };
+    std::map<UnicodeString, HostRecord> host;
+    std::map<UnicodeString, CreateFunction> builtin;
+};
+
+InterfaceFactory* InterfaceFactory::m_pRef = nullptr;
+
+InterfaceFactory* InterfaceFactory::getRef()
+{
+    if (!m_pRef) m_pRef = new InterfaceFactory();
+    return m_pRef;
+}
+
+void InterfaceFactory::releaseRef()
+{
+    delete m_pRef;
+    m_pRef = nullptr;
+}
+
+InterfaceFactory::InterfaceFactory() : m_records(new Records)
+{
+    initializeDefault();
+}
+
+InterfaceFactory::~InterfaceFactory()
+{
+    delete m_records;
+}
+
+void InterfaceFactory::initializeDefault()
+{
+    for (const BuiltinInterface& row : kBuiltinInterfaces)
+        m_records->builtin[UnicodeString(row.name)] = row.create;
+}
+
+void InterfaceFactory::registerInterface(UnicodeString name, CreateFunction create, DestroyFunction destroy,
+                                         UnicodeString shaderPath)
+{
+    // A record without a creator could only shadow a working name.
+    if (!create) return;
+    m_records->host[name] = Records::HostRecord{create, destroy, shaderPath};
+}
+
+AShader* InterfaceFactory::createInterface(UnicodeString name) const
+{
+    const auto host = m_records->host.find(name);
+    if (host != m_records->host.end()) {
+        AShader* made = host->second.create();
+        if (!made) return nullptr;
+        if (!host->second.shaderPath.empty()) made->setShaderPath(host->second.shaderPath);
+        made->registerDestroyFunc(host->second.destroy);
+        return made;
+    }
+    const auto builtin = m_records->builtin.find(name);
+    if (builtin == m_records->builtin.end() || !builtin->second) return nullptr;
+    return builtin->second();
+}
+
+} // namespace Ulvo::LumoraShaderInterface

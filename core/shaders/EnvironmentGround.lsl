@@ -1,0 +1,16 @@
+///AUTO_CODEGEN_TAG:shader_name_begin
+shader EnvironmentGround : material
+///AUTO_CODEGEN_TAG:shader_name_end
+
+#include "Common.lsl"
+#include "Background.lsl"
+
+uniform float4 u_ground_color;
+
+///AUTO_CODEGEN_TAG:uniforms_begin
+///AUTO_CODEGEN_TAG:uniforms_end
+
+void main()
+{
+    float4 color = u_ground_color;
+}

@@ -1,0 +1,403 @@
+// Handles, edit brackets and the recorder's inspection and fault injection.
+#include <cstdio>
+
+#include "RendererState.h"
+
+namespace lum::detail {
+
+Renderer& renderer()
+{
+    static Renderer* state = new Renderer;
+    return *state;
+}
+
+namespace {
+
+struct ClassRow {
+    HandleClass tag;
+    const char* name;
+};
+
+constexpr ClassRow kClasses[] = {
+    {ClassEntity, "entity"},
+    {ClassShader, "shader"},
+    {ClassGeometry, "geometry"},
+    {ClassTexture, "texture"},
+    {ClassRenderAttributes, "renderAttributes"},
+};
+
+const char* className(int tag)
+{
+    for (const ClassRow& row : kClasses)
+        if (row.tag == tag) return row.name;
+    return nullptr;
+}
+
+std::unique_ptr<Instance> makeObject(THandle handle)
+{
+    switch (handleClass(handle)) {
+    case ClassEntity:
+        return std::make_unique<Entity>(handle);
+    case ClassShader:
+        return std::make_unique<Shader>(handle);
+    case ClassGeometry:
+        return std::make_unique<Geometry>(handle);
+    case ClassTexture:
+        return std::make_unique<Texture>(handle);
+    case ClassRenderAttributes:
+        return std::make_unique<RenderAttributes>(handle);
+    default:
+        return nullptr;
+    }
+}
+
+ObjectRecord* findRecord(Renderer& state, THandle handle)
+{
+    auto found = state.objects.find(handle);
+    return found == state.objects.end() ? nullptr : found->second.get();
+}
+
+ObjectRecord* findLive(Renderer& state, THandle handle)
+{
+    ObjectRecord* record = findRecord(state, handle);
+    return record && record->live ? record : nullptr;
+}
+
+} // namespace
+
+std::string handleText(THandle handle)
+{
+    const char* name = className(handleClass(handle));
+    if (!name) {
+        char text[32];
+        std::snprintf(text, sizeof text, "handle:0x%08x", static_cast<unsigned>(handle));
+        return text;
+    }
+    if (!hasIndex(handle)) return std::string(name) + ":invalid";
+    return std::string(name) + ":" + std::to_string(handleIndex(handle));
+}
+
+void logCall(Renderer& state, const char* op, THandle handle, std::string detail, int status)
+{
+    recorder::CallEntry entry;
+    entry.op = op;
+    entry.handle = handle;
+    entry.detail = std::move(detail);
+    entry.status = status;
+    entry.line = entry.op + " " + handleText(handle);
+    if (!entry.detail.empty()) entry.line += " " + entry.detail;
+    entry.line += " -> " + std::to_string(status);
+    state.log.push_back(std::move(entry));
+}
+
+ObjectRecord* liveRecordForCall(Renderer& state, THandle handle, const char* op)
+{
+    ObjectRecord* record = findLive(state, handle);
+    if (!record) {
+        logCall(state, op, handle, "on a destroyed object", recorder::StatusDeadObject);
+        return nullptr;
+    }
+    if (record->editDepth == 0) ++state.callsOutsideEdit;
+    return record;
+}
+
+} // namespace lum::detail
+
+namespace lum::handle_internal {
+
+using namespace lum::detail;
+
+int createInstance(THandle wantedClassWithAllIndexBitsSet)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const int tag = handleClass(wantedClassWithAllIndexBitsSet);
+    // Indices start at 1 and are never reused; the all-ones index stays free.
+    if (!className(tag) || state.nextIndex[tag] >= 0x0FFFFFFE) {
+        logCall(state, "createInstance", wantedClassWithAllIndexBitsSet, "", -1);
+        return -1;
+    }
+    const int index = ++state.nextIndex[tag];
+    const THandle handle = makeHandle(index, static_cast<HandleClass>(tag));
+    auto record = std::make_unique<ObjectRecord>();
+    record->object = makeObject(handle);
+    state.objects.emplace(handle, std::move(record));
+    logCall(state, "createInstance", handle, "", index);
+    return index;
+}
+
+bool isValid(THandle handle)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const bool valid = findLive(state, handle) != nullptr;
+    logCall(state, "isValid", handle, "", valid ? 1 : 0);
+    return valid;
+}
+
+void destroy(THandle handle)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ObjectRecord* record = findLive(state, handle);
+    if (record) record->live = false;
+    logCall(state, "destroy", handle, record ? "" : "not live", record ? 0 : recorder::StatusDeadObject);
+}
+
+Instance* beginEdit(THandle handle)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ObjectRecord* record = findLive(state, handle);
+    int status = recorder::StatusOk;
+    if (!record) {
+        status = recorder::StatusDeadObject;
+    } else {
+        // Take both faults so that a handle fault and a class fault armed for
+        // the same call are each used up once.
+        const bool handleFault = state.editFaults[handle].take();
+        const bool classFault = state.classEditFaults[handleClass(handle)].take();
+        if (handleFault || classFault) status = recorder::StatusInjectedFault;
+    }
+    if (status != recorder::StatusOk) {
+        ++state.refusedEdits[handle];
+        logCall(state, "beginEdit", handle, "refused", status);
+        return nullptr;
+    }
+    ++record->editDepth;
+    logCall(state, "beginEdit", handle, "", status);
+    return record->object.get();
+}
+
+void endEdit(THandle handle)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ObjectRecord* record = findRecord(state, handle);
+    if (record && record->editDepth > 0) {
+        --record->editDepth;
+        logCall(state, "endEdit", handle, "", recorder::StatusOk);
+    } else if (auto refused = state.refusedEdits.find(handle); refused != state.refusedEdits.end()) {
+        if (--refused->second == 0) state.refusedEdits.erase(refused);
+        logCall(state, "endEdit", handle, "after a refused beginEdit", recorder::StatusOk);
+    } else {
+        ++state.unmatchedEndEdits;
+        logCall(state, "endEdit", handle, "without beginEdit", recorder::StatusBadArgument);
+    }
+}
+
+} // namespace lum::handle_internal
+
+namespace lum::recorder {
+
+using namespace lum::detail;
+
+namespace {
+
+template <class State, class Member> State snapshot(THandle handle, Member member, HandleClass tag)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ObjectRecord* record = findRecord(state, handle);
+    if (!record || handleClass(handle) != tag) return State{};
+    State copy = record->*member;
+    copy.known = true;
+    copy.live = record->live;
+    return copy;
+}
+
+} // namespace
+
+void reset()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (auto it = state.objects.begin(); it != state.objects.end();) {
+        ObjectRecord& record = *it->second;
+        if (!record.live && record.editDepth == 0) {
+            it = state.objects.erase(it);
+            continue;
+        }
+        record.shader.uniformCalls.clear();
+        record.shader.diagnostics.clear();
+        record.shader.compileCount = record.shader.instantiateCount = 0;
+        record.texture.creations.clear();
+        record.geometry.initCount = 0;
+        EntityState& entity = record.entity;
+        entity.setShaderCount = entity.setTransformCount = entity.setGeometryCount =
+            entity.setRenderAttributesCount = 0;
+        ++it;
+    }
+    state.log.clear();
+    state.unmatchedEndEdits = 0;
+    state.refusedEdits.clear();
+    state.callsOutsideEdit = 0;
+    state.precompiled.clear();
+    state.compileFault = Fault{};
+    state.instantiateFault = Fault{};
+    state.uniformFaults.clear();
+    state.editFaults.clear();
+    for (Fault& fault : state.classEditFaults)
+        fault = Fault{};
+}
+
+int liveCount(HandleClass tag)
+{
+    return static_cast<int>(liveHandles(tag).size());
+}
+
+std::vector<THandle> liveHandles(HandleClass tag)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::vector<THandle> handles;
+    for (const auto& [handle, record] : state.objects)
+        if (record->live && handleClass(handle) == tag) handles.push_back(handle);
+    return handles;
+}
+
+std::string describeHandle(THandle handle)
+{
+    return handleText(handle);
+}
+
+ShaderState shader(THandle handle)
+{
+    return snapshot<ShaderState>(handle, &ObjectRecord::shader, ClassShader);
+}
+
+std::vector<UniformCall> uniformCalls(THandle handle)
+{
+    return shader(handle).uniformCalls;
+}
+
+std::optional<UniformCall> lastUniform(THandle handle, const std::string& name)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ObjectRecord* record = findRecord(state, handle);
+    if (!record) return std::nullopt;
+    auto found = record->lastAccepted.find(name);
+    if (found == record->lastAccepted.end()) return std::nullopt;
+    return found->second;
+}
+
+TextureState texture(THandle handle)
+{
+    return snapshot<TextureState>(handle, &ObjectRecord::texture, ClassTexture);
+}
+GeometryState geometry(THandle handle)
+{
+    return snapshot<GeometryState>(handle, &ObjectRecord::geometry, ClassGeometry);
+}
+EntityState entity(THandle handle)
+{
+    return snapshot<EntityState>(handle, &ObjectRecord::entity, ClassEntity);
+}
+RenderAttributesState renderAttributes(THandle handle)
+{
+    return snapshot<RenderAttributesState>(handle, &ObjectRecord::renderAttributes, ClassRenderAttributes);
+}
+
+std::vector<CallEntry> callLog()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.log;
+}
+
+std::vector<std::string> callLogLines()
+{
+    std::vector<std::string> lines;
+    for (CallEntry& entry : callLog())
+        lines.push_back(std::move(entry.line));
+    return lines;
+}
+
+int editDepth(THandle handle)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ObjectRecord* record = findRecord(state, handle);
+    return record ? record->editDepth : 0;
+}
+
+int openEdits()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    int open = 0;
+    for (const auto& entry : state.objects)
+        open += entry.second->editDepth;
+    return open;
+}
+
+int unmatchedEndEdits()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.unmatchedEndEdits;
+}
+
+int callsOutsideEdit()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.callsOutsideEdit;
+}
+
+void registerPrecompiled(const std::wstring& library, const std::string& name, const std::string& text)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.precompiled[{library, name}] = text;
+}
+
+void failCompile(Times times)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.compileFault.arm(times);
+}
+
+void failInstantiate(Times times)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.instantiateFault.arm(times);
+}
+
+void failUniform(const std::string& name, Times times)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.uniformFaults[name].arm(times);
+}
+
+void failBeginEdit(THandle handle, Times times)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.editFaults[handle].arm(times);
+}
+
+void failBeginEditOfClass(HandleClass tag, Times times)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.classEditFaults[static_cast<int>(tag) & 0xF].arm(times);
+}
+
+void clearFaults()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.compileFault = Fault{};
+    state.instantiateFault = Fault{};
+    state.uniformFaults.clear();
+    state.editFaults.clear();
+    for (Fault& fault : state.classEditFaults)
+        fault = Fault{};
+}
+
+} // namespace lum::recorder

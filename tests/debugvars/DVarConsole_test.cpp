@@ -1,0 +1,263 @@
+#include "UlvoLumoraShaderInterface/DVar.h"
+
+#include "tests/debugvars/ConsoleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Ulvo::LumoraShaderInterface;
+using namespace ulsi_test;
+
+std::string replaceAll(std::string text, std::string const& from, std::string const& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct ReplyCase {
+    std::string line; // {i}: index of console_bool, {n}: number of variables
+    std::string reply;
+};
+
+TEST(DVarConsole, RepliesToCommandLines)
+{
+    DVarBool flag("console_bool", false);
+    DVarInt number("LinearizationOverrideTest", -1);
+    DVarString text("console_string", nullptr);
+    std::string const longName(1024, 'n');
+    std::string const fitName(1023, 'n');
+    ReplyCase const cases[] = {
+        {"{i}=1", "OK console_bool=true\r\n"},
+        {"{i}=maybe", "ERROR argument not accepted\r\n"},
+        {"{n}=1", "ERROR index out of bounds\r\n"},
+        {"99999999999999999999=1", "ERROR index out of bounds\r\n"},
+        {"LinearizationOverrideTest=2", "OK 1 DVars set\n\r"},
+        {"linearizationoverridetest=2", "ERROR No DVar was set\r\n"},
+        {"console_string=a b=c", "OK 1 DVars set\n\r"},
+        {"console_string=", "OK 1 DVars set\n\r"},
+        {"1a=5", "ERROR No DVar was set\r\n"},
+        {fitName + "=1", "ERROR No DVar was set\r\n"},
+        {longName + "=1", "ERROR name too long\r\n"},
+        {"List", "ERROR command not accepted: 'List' (4c 69 73 74)\n\r"},
+        {"a b=1", "ERROR command not accepted: 'a b=1' (61 20 62 3d 31)\n\r"},
+        {"=1", "ERROR command not accepted: '=1' (3d 31)\n\r"},
+        {" quit", "ERROR command not accepted: ' quit' (20 71 75 69 74)\n\r"},
+        {std::string("x\xff", 2), "ERROR command not accepted: 'x\xff' (78 ff)\n\r"},
+        {"quit", "OK Quitting. Bye, it has been fun.\r\n"},
+        {"help", "Available commands:\r\n"
+                 "  help - Display this message\r\n"
+                 "  list - Lists all variables, one per line, on the form:\r\n"
+                 "         'INDEX (TYPE) NAME=VALUE'\r\n"
+                 "  l    - Same as 'list'\r\n"
+                 "  quit - Quits this debugging connection (not the application)\r\n"
+                 "Assignment of variables has two different syntaxes:\r\n"
+                 "  INDEX=VALUE\r\n"
+                 "and\r\n"
+                 "  NAME=VALUE\r\n"
+                 "(No extra spaces allowed anywhere)\r\n"
+                 "\r\n"
+                 "OK Help has been displayed\r\n"},
+    };
+    for (ReplyCase const& c : cases) {
+        std::string line = replaceAll(c.line, "{i}", std::to_string(indexOf("console_bool")));
+        line = replaceAll(line, "{n}", std::to_string(DVarRegistry::instance().count()));
+        bool quit = false;
+        EXPECT_EQ(consoleReply(line, quit), c.reply) << line.substr(0, 40);
+        EXPECT_EQ(quit, c.line == "quit");
+    }
+    EXPECT_TRUE(flag.value());
+    EXPECT_EQ(number.value(), 2);
+}
+
+TEST(DVarConsole, IndexAssignmentSetsOnlyThatEntryOfASharedName)
+{
+    DVarBool first("console_shared", false);
+    DVarBool second("console_shared", false);
+    bool quit = false;
+    long const index = indexOf("console_shared");
+    EXPECT_EQ(consoleReply(std::to_string(index + 1) + "=on", quit), "OK console_shared=true\r\n");
+    EXPECT_NE(first.value(), second.value());
+    EXPECT_EQ(consoleReply("console_shared=on", quit), "OK 2 DVars set\n\r");
+    EXPECT_FALSE(DVarRegistry::instance().hasDVarOverride("console_shared"));
+}
+
+TEST(DVarConsole, ListShowsEveryVariableWithPaddedTypeColumn)
+{
+    double const values[] = {0.0, 1.0, 0.0};
+    DVarDoubleArray array("console_list_array", 3, values);
+    DVarTristate state("console_list_tristate", DVarTristate::unchanged);
+    std::string const longText(1500, 't');
+    DVarString text("console_list_string", longText.c_str());
+    bool quit = false;
+    std::string const reply = consoleReply("l", quit);
+    EXPECT_EQ(reply, consoleReply("list", quit));
+
+    size_t const count = DVarRegistry::instance().count();
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = reply.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(reply.substr(start, end - start));
+    ASSERT_EQ(lines.size(), count + 1);
+    EXPECT_EQ(lines.back(), "OK " + std::to_string(count) + " DVars listed");
+    auto lineOf = [&](char const* name) { return lines[static_cast<size_t>(indexOf(name))]; };
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%4ld (double[3])  console_list_array=0;1;0",
+                  indexOf("console_list_array"));
+    EXPECT_EQ(lineOf("console_list_array"), expected);
+    std::snprintf(expected, sizeof expected, "%4ld (tristate)   console_list_tristate=unchanged",
+                  indexOf("console_list_tristate"));
+    EXPECT_EQ(lineOf("console_list_tristate"), expected);
+    // A value is read into 1024 bytes, and its line still ends with CR LF.
+    std::snprintf(expected, sizeof expected,
+                  "%4ld (string)     console_list_string=", indexOf("console_list_string"));
+    EXPECT_EQ(lineOf("console_list_string"), expected + std::string(1023, 't'));
+}
+
+TEST(DVarConsole, SessionGreetsAndListsOverriddenVariables)
+{
+    {
+        MemoryStream stream("");
+        runConsoleSession(stream);
+        EXPECT_EQ(stream.output, std::string(kGreetingLine) + kReadyLine);
+    }
+    DVarBool a("console_greet", false);
+    DVarBool b("console_greet", false);
+    DVar::set("console_greet", "1");
+    MemoryStream stream("");
+    runConsoleSession(stream);
+    EXPECT_EQ(stream.output, std::string(kGreetingLine) +
+                                 "\r\n   2 DVars overridden by file:\r\n  ****************************\r\n"
+                                 "  console_greet\r\n  console_greet\r\n" +
+                                 kReadyLine);
+}
+
+TEST(DVarConsole, SessionReadsLinesAndStopsAtQuitOrEnd)
+{
+    std::string const prefix = std::string(kGreetingLine) + kReadyLine;
+    struct SessionCase {
+        std::string input;
+        std::string replies;
+        size_t unread;
+    };
+    SessionCase const cases[] = {
+        // CR LF and runs of empty lines give no reply of their own.
+        {"quit\r\n\r\nhelp\r\n", "OK Quitting. Bye, it has been fun.\r\n", 9},
+        {"\r\n\n\rnope\n", "ERROR command not accepted: 'nope' (6e 6f 70 65)\n\r", 0},
+        // A line without its end gets no reply.
+        {"nope", "", 0},
+        // An over-long line is refused and the session ends without reading further.
+        {std::string(kConsoleMaxLineLength + 1, 'x') + "\nquit\n", "ERROR input line too long\r\n", 6},
+        {std::string(kConsoleMaxLineLength, 'x') + "\nquit\n",
+         "ERROR command not accepted: '" + std::string(kConsoleMaxLineLength, 'x') + "' (" +
+             replaceAll(std::string(kConsoleMaxLineLength - 1, 'x'), "x", "78 ") + "78)\n\r" +
+             "OK Quitting. Bye, it has been fun.\r\n",
+         0},
+    };
+    for (SessionCase const& c : cases) {
+        MemoryStream stream(c.input);
+        runConsoleSession(stream);
+        EXPECT_EQ(stream.output, prefix + c.replies) << c.input.substr(0, 20);
+        EXPECT_EQ(stream.unread(), c.unread) << c.input.substr(0, 20);
+    }
+}
+
+// A console on loopback on a port the test picks; never destroyed, like the library's own.
+DVarConsole* startTestConsole()
+{
+    auto* console = new DVarConsole();
+    console->port = pickFreePort();
+    if (console->port == 0 || !startConsoleServer(*console)) return nullptr;
+    return console;
+}
+
+TEST(DVarConsoleSocket, ServesBothFamiliesOnLoopbackOnly)
+{
+    DVarConsole* console = startTestConsole();
+    ASSERT_NE(console, nullptr);
+    ASSERT_GE(console->ipv4Socket, 0);
+    ASSERT_GE(console->ipv6Socket, 0);
+
+    sockaddr_in bound4{};
+    socklen_t length = sizeof bound4;
+    ASSERT_EQ(getsockname(console->ipv4Socket, reinterpret_cast<sockaddr*>(&bound4), &length), 0);
+    EXPECT_EQ(bound4.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+    sockaddr_in6 bound6{};
+    length = sizeof bound6;
+    ASSERT_EQ(getsockname(console->ipv6Socket, reinterpret_cast<sockaddr*>(&bound6), &length), 0);
+    EXPECT_TRUE(IN6_IS_ADDR_LOOPBACK(&bound6.sin6_addr));
+    int v6only = 0;
+    length = sizeof v6only;
+    ASSERT_EQ(getsockopt(console->ipv6Socket, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, &length), 0);
+    EXPECT_EQ(v6only, 1);
+
+    DVarBool flag("socket_flag", false);
+    for (int family : {AF_INET, AF_INET6}) {
+        Client client(family, console->port);
+        ASSERT_TRUE(client.connected);
+        EXPECT_EQ(client.readUntil(kReadyLine), std::string(kGreetingLine) + kReadyLine);
+        client.send("socket_flag=on\r\n");
+        EXPECT_EQ(client.readUntil("\n\r"), "OK 1 DVars set\n\r");
+        client.send("quit\n");
+        EXPECT_EQ(client.readUntil("\r\n"), "OK Quitting. Bye, it has been fun.\r\n");
+        EXPECT_TRUE(client.closedByPeer());
+    }
+    EXPECT_TRUE(flag.value());
+}
+
+TEST(DVarConsoleSocket, OverLongLineIsAnsweredAndClosed)
+{
+    DVarConsole* console = startTestConsole();
+    ASSERT_NE(console, nullptr);
+    Client client(AF_INET, console->port);
+    ASSERT_TRUE(client.connected);
+    client.readUntil(kReadyLine);
+    client.send(std::string(kConsoleMaxLineLength + 1, 'x'));
+    EXPECT_EQ(client.readUntil("\r\n"), "ERROR input line too long\r\n");
+    EXPECT_TRUE(client.closedByPeer());
+}
+
+TEST(DVarConsoleSocket, SessionsBeyondTheCapAreRefused)
+{
+    DVarConsole* console = startTestConsole();
+    ASSERT_NE(console, nullptr);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < kConsoleMaxSessions; ++i) {
+        clients.push_back(std::make_unique<Client>(AF_INET, console->port));
+        ASSERT_EQ(clients.back()->readUntil(kReadyLine), std::string(kGreetingLine) + kReadyLine);
+    }
+    Client refused(AF_INET6, console->port);
+    EXPECT_EQ(refused.readUntil("\r\n"), "ERROR too many sessions\r\n");
+    EXPECT_TRUE(refused.closedByPeer());
+
+    // Once a session ends its place is free again.
+    clients.front()->send("quit\n");
+    clients.front()->readUntil("\r\n");
+    clients.front()->close();
+    std::string greeting;
+    for (int attempt = 0; attempt < 100 && greeting != std::string(kGreetingLine); ++attempt) {
+        Client next(AF_INET, console->port);
+        greeting = next.readUntil("\r\n");
+        if (greeting != std::string(kGreetingLine))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(greeting, kGreetingLine);
+}
+
+TEST(DVarConsoleSocket, PortInUseMeansNoConsole)
+{
+    DVarConsole* first = startTestConsole();
+    ASSERT_NE(first, nullptr);
+    auto second = std::make_unique<DVarConsole>();
+    second->port = first->port;
+    EXPECT_FALSE(startConsoleServer(*second));
+    EXPECT_LT(second->ipv4Socket, 0);
+    EXPECT_LT(second->ipv6Socket, 0);
+}
+
+} // namespace

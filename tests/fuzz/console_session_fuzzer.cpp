@@ -1,0 +1,41 @@
+// A console session fed from a byte stream, over a registry with one variable of each kind.
+#include "UlvoLumoraShaderInterface/DVar.h"
+
+#include "debugvars/DVarConsole.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+using namespace Ulvo::LumoraShaderInterface;
+
+namespace {
+
+class BytesStream : public ConsoleStream {
+public:
+    BytesStream(std::uint8_t const* data, std::size_t size) : m_data(data), m_size(size) {}
+    int readByte() override { return m_position < m_size ? m_data[m_position++] : -1; }
+    void write(std::string const& bytes) override { output += bytes; }
+    std::string output;
+
+private:
+    std::uint8_t const* m_data;
+    std::size_t m_size;
+    std::size_t m_position = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    static DVarBool b("b", false);
+    static DVarInt i("i", 0);
+    static DVarDouble d("d", 0.0);
+    static DVarTristate t("t", DVarTristate::unchanged);
+    static DVarString s("s", "");
+    static DVarDoubleArray a("a", 3, 0.0);
+    BytesStream stream(data, size);
+    runConsoleSession(stream);
+    if (stream.output.compare(0, 10, "Ulvo DVar ") != 0) std::abort();
+    return 0;
+}
