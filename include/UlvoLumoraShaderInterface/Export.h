@@ -11,3 +11,10 @@
 #else
 #  define ULSI_API __attribute__((visibility("default")))
 #endif
+
+// Members of exported classes that the library uses itself but does not offer to the host.
+#if defined(_WIN32)
+#  define ULSI_LOCAL
+#else
+#  define ULSI_LOCAL __attribute__((visibility("hidden")))
+#endif

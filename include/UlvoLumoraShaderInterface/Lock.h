@@ -2,15 +2,6 @@
 
 #include "UlvoLumoraShaderInterface/Export.h"
 
-// Members the library uses itself but does not offer to the host.
-#ifndef ULSI_LOCAL
-#if defined(_WIN32)
-#define ULSI_LOCAL
-#else
-#define ULSI_LOCAL __attribute__((visibility("hidden")))
-#endif
-#endif
-
 namespace Ulvo::LumoraShaderInterface {
 
 // Lock the host supplies to serialise the library's use of shared state.

@@ -5,15 +5,6 @@
 
 #include "UlvoLumoraShaderInterface/Export.h"
 
-// Members the library uses itself but does not offer to the host.
-#ifndef ULSI_LOCAL
-#if defined(_WIN32)
-#define ULSI_LOCAL
-#else
-#define ULSI_LOCAL __attribute__((visibility("hidden")))
-#endif
-#endif
-
 namespace Ulvo::LumoraShaderInterface {
 
 // The library's string. The text is held as UTF-16 units whatever the width of
