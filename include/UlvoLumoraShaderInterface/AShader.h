@@ -102,7 +102,7 @@ public:
     // A new interface with the same parameter values, or null when instantiate gives none.
     AShader* clone();
 
-    // Every pointer may be null: a built-in default stands in for a missing reader, callback or lock.
+    // Every pointer may be null: built-in defaults stand in for a missing callback and missing locks.
     static void init(AImageReader* imageReader, UnicodeString defaultShaderPath,
                      lum::IMessageCallback* messageCallback, ALock* textureLock, ALock* messageLock,
                      const ShaderOptions* options);
