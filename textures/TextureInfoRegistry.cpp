@@ -3,13 +3,24 @@
 namespace Ulvo::LumoraShaderInterface {
 namespace {
 
-// Comparison order of the type names; a kind fills its factory, e.g.
+// In the order in which the type names are compared. A kind fills its row's factory, e.g.
 //     {"Noise", &createKind<TextureInfo_Noise>},
+// clang-format off
 constexpr TextureKindEntry kTextureKinds[] = {
-    {"Noise", nullptr},    {"Tile", nullptr},   {"Cellular", nullptr},      {"Checker", nullptr},
-    {"Gradient", nullptr}, {"Marble", nullptr}, {"Smoke", nullptr},         {"Speckle", nullptr},
-    {"Wave", nullptr},     {"Wood", nullptr},   {"UnifiedBitmap", nullptr}, {"BumpMap", nullptr},
+    {"Noise", nullptr},
+    {"Tile", nullptr},
+    {"Cellular", nullptr},
+    {"Checker", nullptr},
+    {"Gradient", nullptr},
+    {"Marble", nullptr},
+    {"Smoke", nullptr},
+    {"Speckle", nullptr},
+    {"Wave", nullptr},
+    {"Wood", nullptr},
+    {"UnifiedBitmap", nullptr},
+    {"BumpMap", nullptr},
 };
+// clang-format on
 
 } // namespace
 
