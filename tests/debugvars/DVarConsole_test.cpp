@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -246,6 +248,50 @@ TEST(DVarConsoleSocket, SessionsBeyondTheCapAreRefused)
         if (greeting != std::string(kGreetingLine))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_EQ(greeting, kGreetingLine);
+}
+
+TEST(DVarConsoleSocket, AcceptFailureThatPassesDoesNotEndTheListener)
+{
+    DVarConsole* console = startTestConsole();
+    ASSERT_NE(console, nullptr);
+    {
+        // Let the listening thread and a first session run fully before descriptors run out.
+        Client warmUp(AF_INET, console->port);
+        warmUp.readUntil(kReadyLine);
+        warmUp.send("quit\n");
+        warmUp.readUntil("\r\n");
+        EXPECT_TRUE(warmUp.closedByPeer());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int const client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(client, 0);
+    timeval timeout{5, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(console->port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+    // With no descriptor left, accept fails with EMFILE until the limit is raised again.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int const lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    int const connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(connected, 0);
+
+    std::string greeting;
+    char c = 0;
+    while (greeting.size() < std::strlen(kGreetingLine) && ::recv(client, &c, 1, 0) == 1)
+        greeting.push_back(c);
+    ::close(client);
     EXPECT_EQ(greeting, kGreetingLine);
 }
 
