@@ -45,11 +45,11 @@ public:
     // was made for (empty for none); null when the name is not registered.
     const char* GetStaticShaderSignature(const Ulvo::Objects::UStringA* name) const;
 
-    // The text last generated under the name when it was generated for the
-    // graphs of this material (no material and a material without procedural
-    // graphs match a record generated without graphs); an empty text when the
-    // record was never generated or was generated for other graphs, so the
-    // caller generates instead; null when the name is not registered.
+    // The name's last generated text when it was generated under this very
+    // name (not as an include, not as a variant) for the same graph signature
+    // as this material's (none for a null material); an empty text otherwise,
+    // so that the caller generates; null when the name is not registered.
+    // Materials with procedural graphs find their reuse through CreateShader.
     const char* GetStaticShaderCodeForMaterial(const Ulvo::Objects::UStringA* name,
                                                const AMaterial* material) const;
 

@@ -179,13 +179,22 @@ TEST_F(BuiltinShaders, EveryCompleteShaderCompiles)
 
 TEST_F(BuiltinShaders, ProceduralVariantOfTheWardShaderCompiles)
 {
+    // What the graph code writes for a noise description on the diffuse
+    // colour: one uniform per leaf in name order, and the call.
+    const char* leaves[][2] = {{"float4", "color1"},       {"float4", "color2"},      {"float", "levels"},
+                               {"float", "phase"},         {"float4x4", "xform"},     {"float", "size"},
+                               {"float", "thresholdHigh"}, {"float", "thresholdLow"}, {"int", "type"}};
     FakeMaterial graph;
     graph.signature = L"ward_diffuse_color=Noise()";
-    graph.uniforms = "uniform float4 u_ward_diffuse_color_Noise_color1;\n"
-                     "uniform float4 u_ward_diffuse_color_Noise_color2;\n"
-                     "uniform float4x4 u_ward_diffuse_color_Noise_xform;\n";
-    graph.diffuse = "diffuse = Noise(uv, SurfacePositionLocal,u_ward_diffuse_color_Noise_color1,"
-                    "u_ward_diffuse_color_Noise_color2,u_ward_diffuse_color_Noise_xform);\n";
+    graph.diffuse = "diffuse = Noise(uv, SurfacePositionLocal,";
+    for (const auto& leaf : leaves) {
+        const std::string uniform = std::string("u_ward_diffuse_color_Noise_") + leaf[1];
+        graph.uniforms += std::string("uniform ") + leaf[0] + " " + uniform + ";\n";
+        graph.diffuse += uniform + ",";
+    }
+    graph.diffuse.back() = ')';
+    graph.diffuse += ";\n";
+
     const UStringA* outName = nullptr;
     const std::string text = generate("hvd_lmsh_Mtl_Ward", graph.get(), &outName);
     EXPECT_NE(outName, InternA("hvd_lmsh_Mtl_Ward"));
