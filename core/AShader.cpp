@@ -1,5 +1,6 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 
+#include "UlvoLumoraShaderInterface/AMaterial.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
@@ -19,12 +20,6 @@ constexpr const wchar_t* kDefaultShaderLibrary = L"UlvoLumoraShaders";
 
 // Constant-initialised, so a layer may install its hooks from a static initialiser in any order.
 std::atomic<const MaterialHooks*> installedMaterialHooks{nullptr};
-
-AMaterial* asMaterial(AShader* shader)
-{
-    const MaterialHooks* hooks = installedMaterialHooks.load();
-    return hooks != nullptr && hooks->asMaterial != nullptr ? hooks->asMaterial(shader) : nullptr;
-}
 
 // The renderer and the shader factory take narrow names; the empty name is the empty text, not null.
 const char* narrowName(const UnicodeString& name)
@@ -183,7 +178,7 @@ bool AShader::createNewLumoraShader(UnicodeString name, UnicodeString library, b
 
     if (!shader) return record.setResult(false, name);
     const Ulvo::Objects::UStringA* key = Ulvo::Objects::InternA(narrowName(name));
-    AMaterial* material = asMaterial(this);
+    AMaterial* material = dynamic_cast<AMaterial*>(this);
     ShaderFactory* factory = shaderFactory();
 
     const Ulvo::Objects::UStringA* compileName = key;

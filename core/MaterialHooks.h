@@ -8,11 +8,11 @@ class AMaterial;
 class AParameter;
 class AShader;
 
-// What the interface base asks of the layers built on it: the material class and the texture-graph code
-// generation. Those layers install their functions once; until then (and for a null entry) no interface
-// counts as a material and no parameter has a graph description.
+// What the interface base asks of the texture-graph code generation, which installs its function once;
+// until then (and for a null entry) no parameter has a graph description.
 struct MaterialHooks {
-    // The interface as a material, or null for lights, environments and backgrounds.
+    // Not read: the interface base tests for a material with dynamic_cast. Only the core tests still fill
+    // it; remove it with them.
     AMaterial* (*asMaterial)(AShader* shader);
     // The graph description of the parameter's linked texture; empty when it links none.
     UnicodeString (*parameterGraphName)(const AParameter* parameter);

@@ -1,5 +1,9 @@
 #include "textures/TextureInfoRegistry.h"
 
+#include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
+#include "UlvoLumoraShaderInterface/TextureInfoGradient.h"
+#include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
+
 namespace Ulvo::LumoraShaderInterface {
 namespace {
 
@@ -7,18 +11,18 @@ namespace {
 //     {"Noise", &createKind<TextureInfo_Noise>},
 // clang-format off
 constexpr TextureKindEntry kTextureKinds[] = {
-    {"Noise", nullptr},
-    {"Tile", nullptr},
-    {"Cellular", nullptr},
-    {"Checker", nullptr},
-    {"Gradient", nullptr},
-    {"Marble", nullptr},
-    {"Smoke", nullptr},
-    {"Speckle", nullptr},
-    {"Wave", nullptr},
-    {"Wood", nullptr},
-    {"UnifiedBitmap", nullptr},
-    {"BumpMap", nullptr},
+    {"Noise", &createKind<TextureInfo_Noise>},
+    {"Tile", &createKind<TextureInfo_Tile>},
+    {"Cellular", &createKind<TextureInfo_Cellular>},
+    {"Checker", &createKind<TextureInfo_Checker>},
+    {"Gradient", &createKind<TextureInfo_Gradient>},
+    {"Marble", &createKind<TextureInfo_Marble>},
+    {"Smoke", &createKind<TextureInfo_Smoke>},
+    {"Speckle", &createKind<TextureInfo_Speckle>},
+    {"Wave", &createKind<TextureInfo_Wave>},
+    {"Wood", &createKind<TextureInfo_Wood>},
+    {"UnifiedBitmap", &createKind<TextureInfo_UnifiedBitmap>},
+    {"BumpMap", &createKind<TextureInfo_BumpMap>},
 };
 // clang-format on
 
