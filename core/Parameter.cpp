@@ -1,11 +1,7 @@
 #include "UlvoLumoraShaderInterface/Parameter.h"
 
 #include "UlvoLumoraShaderInterface/TextureInfo.h"
-// The bitmap kind lives with the other kinds; until it is built, every heading is a class name.
-#if __has_include("UlvoLumoraShaderInterface/TextureInfoKinds.h")
-#include "UlvoLumoraShaderInterface/TextureInfoKinds.h"
-#define ULSI_PARAMETER_HAS_BITMAP_KIND 1
-#endif
+#include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 
 #include "Ulvo/OS.h"
 #include "Ulvo/Objects.h"
@@ -172,11 +168,7 @@ UnicodeString AParameter::debugTextureAsString()
     const TextureInfo& description = *m_linkedTexture;
 
     UnicodeString text;
-    bool isBitmap = false;
-#ifdef ULSI_PARAMETER_HAS_BITMAP_KIND
-    isBitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(&description) != nullptr;
-#endif
-    if (isBitmap)
+    if (dynamic_cast<const TextureInfo_UnifiedBitmap*>(&description) != nullptr)
         text = describedValue<UnicodeString>(description, L"fileName");
     else
         text = UnicodeString::fromNarrow(typeid(description).name());
