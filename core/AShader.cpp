@@ -2,6 +2,8 @@
 
 #include "UlvoLumoraShaderInterface/AMaterial.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
+#include "UlvoLumoraShaderInterface/Texture.h"
+#include "UlvoLumoraShaderInterface/TextureParameters.h"
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
 #include "core/MaterialHooks.h"
@@ -47,6 +49,8 @@ struct AShader::Record {
     UnicodeString currentShaderName;
     bool valid = false;
     DestroyFunc destroyFunc = nullptr;
+    // Keeps the textures of the interface's graphs alive between updates; released with the record.
+    std::map<TextureParameters, TextureRef> textureTable;
 
     bool setResult(bool made, const UnicodeString& name)
     {
@@ -191,6 +195,17 @@ bool AShader::createNewLumoraShader(UnicodeString name, UnicodeString library, b
 
     const bool made = shader->compile(compileName->GetBuffer(), text, Library::messageCallback()) == 0;
     return record.setResult(made, UnicodeString::fromNarrow(compileName->GetBuffer()));
+}
+
+std::map<TextureParameters, TextureRef>& AShader::textureCache()
+{
+    return m_record->textureTable;
+}
+
+TextureRef AShader::createTextureHandle()
+{
+    if (!initialized()) return TextureRef();
+    return TextureRef(Texture::createUncachedHandle());
 }
 
 UnicodeString AShader::getShaderGraphDescription()

@@ -4,16 +4,11 @@
 
 namespace Ulvo::LumoraShaderInterface {
 
-class AMaterial;
 class AParameter;
-class AShader;
 
 // What the interface base asks of the texture-graph code generation, which installs its function once;
 // until then (and for a null entry) no parameter has a graph description.
 struct MaterialHooks {
-    // Not read: the interface base tests for a material with dynamic_cast. Only the core tests still fill
-    // it; remove it with them.
-    AMaterial* (*asMaterial)(AShader* shader);
     // The graph description of the parameter's linked texture; empty when it links none.
     UnicodeString (*parameterGraphName)(const AParameter* parameter);
 };

@@ -66,19 +66,7 @@ protected:
 
 class TestHint : public ulsi::AShader::UpdateHint {};
 
-// Hooks that let a TestInterface play a material with a chosen graph signature. The factory hands the
-// material pointer only to these functions, so it never reads it as a real material.
-ulsi::AMaterial* testAsMaterial(ulsi::AShader* shader)
-{
-    auto* test = dynamic_cast<TestInterface*>(shader);
-    return test != nullptr && test->isMaterial ? reinterpret_cast<ulsi::AMaterial*>(test) : nullptr;
-}
-
-ulsi::UnicodeString testGraphSignature(const ulsi::AMaterial* material)
-{
-    return ulsi::UnicodeString(reinterpret_cast<const TestInterface*>(material)->graphSignature.c_str());
-}
-
+// Graph description hook that names each linked parameter.
 ulsi::UnicodeString testParameterGraphName(const ulsi::AParameter* parameter)
 {
     ulsi::UnicodeString text(L"[");
@@ -87,8 +75,7 @@ ulsi::UnicodeString testParameterGraphName(const ulsi::AParameter* parameter)
     return text;
 }
 
-const ulsi::MaterialHooks kTestMaterialHooks = {testAsMaterial, testParameterGraphName};
-const ulsi::ProceduralCodegen kTestCodegen = {testGraphSignature, nullptr, nullptr};
+const ulsi::MaterialHooks kTestMaterialHooks = {testParameterGraphName};
 
 class RecordingCallback final : public lum::IMessageCallback {
 public:
@@ -269,54 +256,6 @@ TEST_F(AShaderTest, UnregisteredNameFailsWithoutACompileCall)
     EXPECT_TRUE(
         shader.createNewLumoraShader(ulsi::UnicodeString(L"TestKnown"), ulsi::UnicodeString(), false));
     EXPECT_EQ(recorder::shader(shader.getHandle()).instantiateCount, 1);
-}
-
-TEST_F(AShaderTest, MaterialWithGraphsCompilesUnderItsVariantName)
-{
-    ulsi::setMaterialHooks(&kTestMaterialHooks);
-    ulsi::setProceduralCodegen(&kTestCodegen);
-    registerSource("TestGraphs", "///AUTO_CODEGEN_TAG:shader_name_begin\nshader TestGraphs : material\n"
-                                 "///AUTO_CODEGEN_TAG:shader_name_end\n");
-    TestInterface material;
-    material.isMaterial = true;
-    material.graphSignature = L"diffuse(Noise)";
-    EXPECT_TRUE(
-        material.createNewLumoraShader(ulsi::UnicodeString(L"TestGraphs"), ulsi::UnicodeString(), false));
-    EXPECT_EQ(recorder::shader(material.getHandle()).name, variantName("TestGraphs", L"diffuse(Noise)"));
-}
-
-// tryStatic reuses the last generated text only when it was made for the same graphs.
-TEST_F(AShaderTest, TryStaticReusesTheLastTextOnlyForTheSameGraphs)
-{
-    ulsi::setMaterialHooks(&kTestMaterialHooks);
-    ulsi::setProceduralCodegen(&kTestCodegen);
-    registerSource("TestStatic", "///AUTO_CODEGEN_TAG:shader_name_begin\nshader TestStatic : material\n"
-                                 "///AUTO_CODEGEN_TAG:shader_name_end\n");
-    const ulsi::UnicodeString name(L"TestStatic");
-
-    struct Case {
-        const char* what;
-        bool isMaterial;
-        const wchar_t* signature;
-    };
-    const Case cases[] = {
-        {"never generated, no graphs", false, L""},
-        {"generated without graphs, no graphs", false, L""},
-        {"generated without graphs, a graph", true, L"diffuse(Noise)"},
-        {"generated for another graph", true, L"diffuse(Tile)"},
-        {"generated for the same graph", true, L"diffuse(Tile)"},
-        {"generated for a graph, no graphs", true, L""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestInterface shader;
-        shader.isMaterial = c.isMaterial;
-        shader.graphSignature = c.signature;
-        EXPECT_TRUE(shader.createNewLumoraShader(name, ulsi::UnicodeString(), true));
-        const std::string expected =
-            *c.signature != L'\0' ? variantName("TestStatic", c.signature) : "TestStatic";
-        EXPECT_EQ(recorder::shader(shader.getHandle()).name, expected);
-    }
 }
 
 TEST_F(AShaderTest, PrecompiledRoadInstantiatesOnceWhileTheNameStays)
