@@ -1,6 +1,7 @@
 #include "UlvoLumoraShaderInterface/InterfaceFactory.h"
 
 #include "UlvoLumoraShaderInterface/AShader.h"
+#include "UlvoLumoraShaderInterface/WardKinds.h"
 
 #include <map>
 
@@ -22,31 +23,31 @@ template <typename T> AShader* createBuiltin()
 
 // Rows in the order the factory enters them.
 constexpr BuiltinInterface kBuiltinInterfaces[] = {
-    {L"Mirror", nullptr},                  // Mirror2Material
-    {L"SolidGlass", nullptr},              // DielectricGlassMaterial
-    {L"Generic", nullptr},                 // GenericWardMaterial
-    {L"Hardwood", nullptr},                // HardwoodWardMaterial
-    {L"Metal", nullptr},                   // MetalWardMaterial
-    {L"Ceramic", nullptr},                 // CeramicWardMaterial
-    {L"Glazing", nullptr},                 // Glazing2Material
-    {L"MasonryCMU", nullptr},              // MasonryCMUWardMaterial
-    {L"MetallicPaint", nullptr},           // MetallicPaint2Material
-    {L"PlasticVinyl", nullptr},            // PlasticVinylWardMaterial
-    {L"Stone", nullptr},                   // StoneWardMaterial
-    {L"Water", nullptr},                   // DielectricWaterMaterial
-    {L"Concrete", nullptr},                // ConcreteWardMaterial
-    {L"WallPaint", nullptr},               // WallPaintWardMaterial
-    {L"DecalAppearance", nullptr},         // DecalAppearanceMaterial
-    {L"ZellMetal", nullptr},               // ZellMetal
-    {L"ZellOpaque", nullptr},              // ZellOpaque
-    {L"ZellTransparent", nullptr},         // ZellTransparent
-    {L"ZellLayered", nullptr},             // ZellLayered
-    {L"ZellWood", nullptr},                // ZellWood
-    {L"ZellGlazing", nullptr},             // ZellGlazing
-    {L"GenericPhotometricLight", nullptr}, // GenericPhotometricLight
-    {L"StandardLight", nullptr},           // StandardLight
-    {L"SunAndSkyLight", nullptr},          // SunAndSkyLight
-    {L"SunAndSky", nullptr},               // SunAndSkyEnvironment
+    {L"Mirror", nullptr},                                        // Mirror2Material
+    {L"SolidGlass", nullptr},                                    // DielectricGlassMaterial
+    {L"Generic", &createBuiltin<GenericWardMaterial>},           // GenericWardMaterial
+    {L"Hardwood", &createBuiltin<HardwoodWardMaterial>},         // HardwoodWardMaterial
+    {L"Metal", nullptr},                                         // MetalWardMaterial
+    {L"Ceramic", &createBuiltin<CeramicWardMaterial>},           // CeramicWardMaterial
+    {L"Glazing", nullptr},                                       // Glazing2Material
+    {L"MasonryCMU", &createBuiltin<MasonryCMUWardMaterial>},     // MasonryCMUWardMaterial
+    {L"MetallicPaint", nullptr},                                 // MetallicPaint2Material
+    {L"PlasticVinyl", &createBuiltin<PlasticVinylWardMaterial>}, // PlasticVinylWardMaterial
+    {L"Stone", &createBuiltin<StoneWardMaterial>},               // StoneWardMaterial
+    {L"Water", nullptr},                                         // DielectricWaterMaterial
+    {L"Concrete", &createBuiltin<ConcreteWardMaterial>},         // ConcreteWardMaterial
+    {L"WallPaint", &createBuiltin<WallPaintWardMaterial>},       // WallPaintWardMaterial
+    {L"DecalAppearance", nullptr},                               // DecalAppearanceMaterial
+    {L"ZellMetal", nullptr},                                     // ZellMetal
+    {L"ZellOpaque", nullptr},                                    // ZellOpaque
+    {L"ZellTransparent", nullptr},                               // ZellTransparent
+    {L"ZellLayered", nullptr},                                   // ZellLayered
+    {L"ZellWood", nullptr},                                      // ZellWood
+    {L"ZellGlazing", nullptr},                                   // ZellGlazing
+    {L"GenericPhotometricLight", nullptr},                       // GenericPhotometricLight
+    {L"StandardLight", nullptr},                                 // StandardLight
+    {L"SunAndSkyLight", nullptr},                                // SunAndSkyLight
+    {L"SunAndSky", nullptr},                                     // SunAndSkyEnvironment
 };
 
 } // namespace

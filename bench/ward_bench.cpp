@@ -1,0 +1,330 @@
+// Cost per material of the Ward material's main road: filling it from an asset, its first update (shader
+// generation and compile) and a later update, with a connected bitmap and with a procedural noise; and many
+// materials sharing one graph. Floors in the same run: the renderer's own check of the Ward text (what every
+// compile costs at least) and a plain map lookup.
+
+#include "UlvoLumoraShaderInterface/AShader.h"
+#include "UlvoLumoraShaderInterface/ShaderFactory.h"
+#include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
+#include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
+#include "UlvoLumoraShaderInterface/WardMaterial.h"
+#include "core/AShaderLibrary.h"
+
+#include "Ulvo/Marl/IAssetAdapter.h"
+#include "Ulvo/Objects.h"
+#include "halvard/units.h"
+#include "lum/recorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ulsi = Ulvo::LumoraShaderInterface;
+
+namespace {
+
+// The smallest asset a host could hand over: a type, colours, a bitmap path and connections.
+class BenchAsset : public Ulvo::Marl::IAssetAdapter {
+public:
+    explicit BenchAsset(std::string typeName) : m_typeName(std::move(typeName)) {}
+
+    BenchAsset& color(const char* name, lum::Vec4f value)
+    {
+        m_colors[name] = value;
+        return *this;
+    }
+    BenchAsset& bitmapPath(const wchar_t* path)
+    {
+        m_bitmapPath = path;
+        return *this;
+    }
+    BenchAsset& connect(const char* name, std::shared_ptr<BenchAsset> child)
+    {
+        m_connections[name] = std::move(child);
+        return *this;
+    }
+
+    bool hasProperty(const char* name) const override
+    {
+        return m_colors.count(name) != 0 || m_connections.count(name) != 0;
+    }
+    bool getBool(const char*, bool&) const override { return false; }
+    bool getInt(const char*, int&) const override { return false; }
+    bool getIntArray(const char*, Ulvo::Objects::_ArrayList<int>&) const override { return false; }
+    bool getFloat(const char*, float&) const override { return false; }
+    bool getFloatArray(const char*, Ulvo::Objects::_ArrayList<float>&) const override { return false; }
+    bool getVec3(const char*, lum::Vec3f&) const override { return false; }
+    bool getColor(const char* name, lum::Vec4f& value, bool) const override
+    {
+        const auto found = m_colors.find(name);
+        if (found == m_colors.end()) return false;
+        value = found->second;
+        return true;
+    }
+    bool getColorArray(const char*, Ulvo::Objects::_ArrayList<lum::Vec4f>&, bool) const override { return false; }
+    bool getFloatWithUnit(const char*, float&, int&) const override { return false; }
+    bool getString(const char*, Ulvo::Objects::KString&) const override { return false; }
+    bool getBitmapPath(Ulvo::Kivo::ETextureResolution, Ulvo::Objects::KString& path) const override
+    {
+        if (m_bitmapPath.empty()) return false;
+        path.Set(m_bitmapPath.c_str());
+        return true;
+    }
+    bool getConnectedAsset(const char* name, Ulvo::Marl::IAssetAdapter*& connected, int index) const override
+    {
+        const auto found = m_connections.find(name);
+        if (found == m_connections.end() || index != 0) return false;
+        connected = new View(found->second);
+        return true;
+    }
+    bool getTypeName(Ulvo::Objects::KStringA& typeName) const override
+    {
+        typeName.Set(m_typeName.c_str());
+        return true;
+    }
+
+private:
+    // What getConnectedAsset hands out: the caller deletes the view, the child stays shared.
+    class View : public Ulvo::Marl::IAssetAdapter {
+    public:
+        explicit View(std::shared_ptr<BenchAsset> child) : m_child(std::move(child)) {}
+        bool hasProperty(const char* n) const override { return m_child->hasProperty(n); }
+        bool getBool(const char* n, bool& v) const override { return m_child->getBool(n, v); }
+        bool getInt(const char* n, int& v) const override { return m_child->getInt(n, v); }
+        bool getIntArray(const char* n, Ulvo::Objects::_ArrayList<int>& v) const override
+        {
+            return m_child->getIntArray(n, v);
+        }
+        bool getFloat(const char* n, float& v) const override { return m_child->getFloat(n, v); }
+        bool getFloatArray(const char* n, Ulvo::Objects::_ArrayList<float>& v) const override
+        {
+            return m_child->getFloatArray(n, v);
+        }
+        bool getVec3(const char* n, lum::Vec3f& v) const override { return m_child->getVec3(n, v); }
+        bool getColor(const char* n, lum::Vec4f& v, bool t) const override { return m_child->getColor(n, v, t); }
+        bool getColorArray(const char* n, Ulvo::Objects::_ArrayList<lum::Vec4f>& v, bool t) const override
+        {
+            return m_child->getColorArray(n, v, t);
+        }
+        bool getFloatWithUnit(const char* n, float& v, int& u) const override
+        {
+            return m_child->getFloatWithUnit(n, v, u);
+        }
+        bool getString(const char* n, Ulvo::Objects::KString& v) const override { return m_child->getString(n, v); }
+        bool getBitmapPath(Ulvo::Kivo::ETextureResolution r, Ulvo::Objects::KString& p) const override
+        {
+            return m_child->getBitmapPath(r, p);
+        }
+        bool getConnectedAsset(const char* n, Ulvo::Marl::IAssetAdapter*& c, int i) const override
+        {
+            return m_child->getConnectedAsset(n, c, i);
+        }
+        bool getTypeName(Ulvo::Objects::KStringA& t) const override { return m_child->getTypeName(t); }
+
+    private:
+        std::shared_ptr<BenchAsset> m_child;
+    };
+
+    std::string m_typeName;
+    std::map<std::string, lum::Vec4f> m_colors;
+    std::wstring m_bitmapPath;
+    std::map<std::string, std::shared_ptr<BenchAsset>> m_connections;
+};
+
+enum class Connected { Bitmap, Noise };
+
+// A Ward asset whose diffuse colour has the bitmap or the noise connected.
+const BenchAsset& wardAsset(Connected connected)
+{
+    static const BenchAsset bitmapAsset = [] {
+        BenchAsset asset("Ward");
+        asset.color("ward_diffuse_color", {0.5f, 0.4f, 0.3f, 1.0f})
+            .connect("ward_diffuse_color", std::make_shared<BenchAsset>(
+                                               BenchAsset("UnifiedBitmap").bitmapPath(L"oak_diffuse.png")));
+        return asset;
+    }();
+    static const BenchAsset noiseAsset = [] {
+        BenchAsset asset("Ward");
+        asset.color("ward_diffuse_color", {0.5f, 0.4f, 0.3f, 1.0f})
+            .connect("ward_diffuse_color", std::make_shared<BenchAsset>(BenchAsset("Noise")
+                                                                            .color("color1", {1, 0, 0, 1})
+                                                                            .color("color2", {0, 0, 1, 1})));
+        return asset;
+    }();
+    return connected == Connected::Bitmap ? bitmapAsset : noiseAsset;
+}
+
+void startLibrary()
+{
+    static const bool started = [] {
+        ulsi::AShader::init(nullptr, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
+        ulsi::usePrecompiledShaders.set("false");
+        return true;
+    }();
+    (void)started;
+}
+
+// Materials are ended through destroy; the unique_ptr does that.
+struct Destroy {
+    void operator()(ulsi::AWardMaterial* material) const { material->destroy(); }
+};
+using WardPtr = std::unique_ptr<ulsi::AWardMaterial, Destroy>;
+
+WardPtr filledMaterial(Connected connected)
+{
+    WardPtr material(new ulsi::AWardMaterial());
+    material->set(wardAsset(connected), halvard::platform::data::units::kUnitInch,
+                  Ulvo::Kivo::eTextureResolutionLow);
+    return material;
+}
+
+// The renderer records every call; its history is dropped now and then, off the clock.
+void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
+{
+    if (iteration % 256 != 255) return;
+    state.PauseTiming();
+    lum::recorder::reset();
+    state.ResumeTiming();
+}
+
+void BM_WardSetFromAsset(benchmark::State& state, Connected connected)
+{
+    startLibrary();
+    WardPtr material(new ulsi::AWardMaterial());
+    const BenchAsset& asset = wardAsset(connected);
+    for (auto _ : state) {
+        material->set(asset, halvard::platform::data::units::kUnitInch, Ulvo::Kivo::eTextureResolutionLow);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_WardSetFromAsset, Bitmap, Connected::Bitmap);
+BENCHMARK_CAPTURE(BM_WardSetFromAsset, Noise, Connected::Noise);
+
+// Generation and compile of a new material; with the noise the variant exists after the first iteration,
+// so this is the compile of a known graph.
+void BM_WardFirstUpdate(benchmark::State& state, Connected connected)
+{
+    startLibrary();
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WardPtr material = filledMaterial(connected);
+        state.ResumeTiming();
+        if (!material->update()) state.SkipWithError("update failed");
+        state.PauseTiming();
+        material.reset();
+        state.ResumeTiming();
+        forgetRendererHistory(state, iteration++);
+    }
+}
+BENCHMARK_CAPTURE(BM_WardFirstUpdate, Bitmap, Connected::Bitmap);
+BENCHMARK_CAPTURE(BM_WardFirstUpdate, Noise, Connected::Noise);
+
+// A graph the factory has not met: the variant is generated and compiled. Each iteration links noises to
+// another subset of the colour and value parameters, which gives another signature.
+void BM_WardFirstUpdateOfANewGraph(benchmark::State& state)
+{
+    startLibrary();
+    static unsigned subset = 0;
+    ulsi::TextureInfo_Noise noise;
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WardPtr material(new ulsi::AWardMaterial());
+        ++subset;
+        material->set_linked_texture_ward_diffuse_color(&noise);
+        if (subset & 1u) material->set_linked_texture_ward_specular_color(&noise);
+        if (subset & 2u) material->set_linked_texture_ward_additional_color(&noise);
+        if (subset & 4u) material->set_linked_texture_ward_image_fade_color(&noise);
+        if (subset & 8u) material->set_linked_texture_ward_glossiness(&noise);
+        if (subset & 16u) material->set_linked_texture_ward_anisotropy(&noise);
+        if (subset & 32u) material->set_linked_texture_ward_anisoRotation(&noise);
+        if (subset & 64u) material->set_linked_texture_ward_translucency(&noise);
+        if (subset & 128u) material->set_linked_texture_ward_transparent(&noise);
+        if (subset & 256u) material->set_linked_texture_ward_brdf00_reflectivity(&noise);
+        if (subset & 512u) material->set_linked_texture_ward_brdf90_reflectivity(&noise);
+        if (subset & 1024u) material->set_linked_texture_ward_cutout_map(&noise);
+        state.ResumeTiming();
+        if (!material->update()) state.SkipWithError("update failed");
+        state.PauseTiming();
+        material.reset();
+        state.ResumeTiming();
+        forgetRendererHistory(state, iteration++);
+    }
+}
+BENCHMARK(BM_WardFirstUpdateOfANewGraph)->Iterations(1000);
+
+void BM_WardLaterUpdate(benchmark::State& state, Connected connected)
+{
+    startLibrary();
+    WardPtr material = filledMaterial(connected);
+    if (!material->update()) state.SkipWithError("first update failed");
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        if (!material->update()) state.SkipWithError("update failed");
+        forgetRendererHistory(state, iteration++);
+    }
+}
+BENCHMARK_CAPTURE(BM_WardLaterUpdate, Bitmap, Connected::Bitmap);
+BENCHMARK_CAPTURE(BM_WardLaterUpdate, Noise, Connected::Noise);
+
+// 10,000 materials with one noise graph: the first generates the variant, every other compiles its text.
+void BM_WardTenThousandShareOneGraph(benchmark::State& state)
+{
+    startLibrary();
+    constexpr int kMaterials = 10000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lum::recorder::reset();
+        std::vector<WardPtr> materials;
+        materials.reserve(kMaterials);
+        for (int i = 0; i < kMaterials; ++i)
+            materials.push_back(filledMaterial(Connected::Noise));
+        state.ResumeTiming();
+        for (WardPtr& material : materials)
+            if (!material->update()) state.SkipWithError("update failed");
+        state.PauseTiming();
+        const std::string name = lum::recorder::shader(materials.front()->getHandle()).name;
+        for (WardPtr& material : materials)
+            if (lum::recorder::shader(material->getHandle()).name != name)
+                state.SkipWithError("a material compiled another variant");
+        materials.clear();
+        state.ResumeTiming();
+    }
+    state.counters["per_material"] =
+        benchmark::Counter(static_cast<double>(kMaterials), benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WardTenThousandShareOneGraph)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Floor: the renderer's check of the Ward text, which every compile runs.
+void BM_FloorCheckWardText(benchmark::State& state)
+{
+    startLibrary();
+    const Ulvo::Objects::UStringA* name = nullptr;
+    const std::string text = ulsi::AShader::shaderFactory()->CreateShader(
+        Ulvo::Objects::InternA("hvd_lmsh_Mtl_Ward"), nullptr, &name);
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+    for (auto _ : state) {
+        lum::recorder::CheckResult result = lum::recorder::checkShaderText("hvd_lmsh_Mtl_Ward", text.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_FloorCheckWardText);
+
+// Floor: one lookup in a map of the size of a material's parameter set.
+void BM_FloorMapLookup(benchmark::State& state)
+{
+    std::map<std::string, int> parameters;
+    for (int i = 0; i < 50; ++i)
+        parameters["ward_parameter_" + std::to_string(i)] = i;
+    const std::string key = "ward_parameter_37";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parameters.find(key));
+}
+BENCHMARK(BM_FloorMapLookup);
+
+} // namespace

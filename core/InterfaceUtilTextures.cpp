@@ -1,0 +1,235 @@
+#include "UlvoLumoraShaderInterface/InterfaceUtil.h"
+
+#include "UlvoLumoraShaderInterface/AShader.h"
+#include "UlvoLumoraShaderInterface/Parameter.h"
+#include "UlvoLumoraShaderInterface/Texture.h"
+#include "UlvoLumoraShaderInterface/TextureInfo.h"
+
+#include "core/AShaderLibrary.h"
+#include "core/EditBracket.h"
+#include "core/ShaderGraphVisitor.h"
+
+#include "lum/lum.h"
+
+#include <memory>
+#include <string_view>
+
+namespace Ulvo::LumoraShaderInterface {
+
+namespace {
+
+// Uniform-name fragments that decide how a graph bitmap's image becomes a texture.
+constexpr std::string_view kNormalMapUniforms[] = {
+    "normal0_map_UnifiedBitmap_texture",
+    "normal1_map_UnifiedBitmap_texture",
+    "metal_pattern_shader_UnifiedBitmap_texture",
+};
+// Images that hold values rather than colours are read as stored.
+constexpr std::string_view kValueMapUniforms[] = {
+    "normal0_amount", "transparent", "translucency",  "cutout_map",
+    "abs_coef",       "rough",       "transmittance", "perforations",
+};
+
+template <std::size_t N> bool containsAny(std::string_view name, const std::string_view (&fragments)[N])
+{
+    for (std::string_view fragment : fragments)
+        if (name.find(fragment) != std::string_view::npos) return true;
+    return false;
+}
+
+template <typename T> const T& valueOf(const AParameter& leaf)
+{
+    return static_cast<const Parameter<T>&>(leaf).value();
+}
+
+// The leaf's value under its uniform name. A texture uniform without a texture gets the invalid handle, so
+// that the shader does not keep the texture of an earlier update.
+void applyUniformValue(lum::THandle shaderHandle, const AParameter& leaf, const char* name,
+                       const TextureInfo* owner, const TextureRef& texture)
+{
+    EditBracket<lum::Shader> shader(shaderHandle);
+    if (!shader) return;
+    switch (leafUniformKind(leaf)) {
+    case LeafUniformKind::Transform:
+        shader->setUniform4x4f(name, false, InterfaceUtil::calcTransformMatrix(*owner));
+        break;
+    case LeafUniformKind::Bool:
+        shader->setUniform1b(name, valueOf<bool>(leaf));
+        break;
+    case LeafUniformKind::Int:
+        shader->setUniform1i(name, leafIntValue(leaf));
+        break;
+    case LeafUniformKind::Texture1D:
+        shader->setUniformTexture1D(name, texture.const_handle());
+        break;
+    case LeafUniformKind::Texture2D:
+        shader->setUniformTexture2D(name, texture.const_handle());
+        break;
+    case LeafUniformKind::Float:
+        shader->setUniform1f(name, valueOf<float>(leaf));
+        break;
+    case LeafUniformKind::Float2:
+        shader->setUniform2f(name, valueOf<lum::Vec2f>(leaf));
+        break;
+    case LeafUniformKind::Float3:
+        shader->setUniform3f(name, valueOf<lum::Vec3f>(leaf));
+        break;
+    case LeafUniformKind::Float4:
+        shader->setUniform4f(name, valueOf<lum::Vec4f>(leaf));
+        break;
+    case LeafUniformKind::Unsupported:
+        break;
+    }
+}
+
+} // namespace
+
+StatusCode InterfaceUtil::createTexture(TextureRef& ref, const TextureInfo_UnifiedBitmap* bitmap,
+                                        int channels, bool linearize)
+{
+    if (!AShader::initialized()) {
+        ref.clear();
+        return StatusNotInitialized;
+    }
+    if (bitmap == nullptr) {
+        ref.clear();
+        return StatusTextureFailed;
+    }
+    TextureParameters key(bitmap->get_fileName(), bitmap->get_invert(), bitmap->get_isCube());
+    key.repeatU = bitmap->get_repeatU();
+    key.repeatV = bitmap->get_repeatV();
+    key.channels = channels;
+    const lum::Vec3f gain = bitmap->get_gain();
+    key.gain[0] = gain.x;
+    key.gain[1] = gain.y;
+    key.gain[2] = gain.z;
+    key.linearize = linearize;
+    return Texture::createNew(ref, key, AShader::imageReader());
+}
+
+StatusCode InterfaceUtil::createTexture(TextureRef& ref, const TextureParameters& key)
+{
+    if (!AShader::initialized()) {
+        ref.clear();
+        return StatusNotInitialized;
+    }
+    return Texture::createNew(ref, key, AShader::imageReader());
+}
+
+StatusCode InterfaceUtil::createTexture(TextureRef& ref, UnicodeString fileName,
+                                        TextureInfo_UnifiedBitmap::textureRepeatMode repeatU,
+                                        TextureInfo_UnifiedBitmap::textureRepeatMode repeatV, bool invert,
+                                        bool isCube, bool linearize)
+{
+    if (!AShader::initialized()) {
+        ref.clear();
+        return StatusNotInitialized;
+    }
+    TextureParameters key(fileName, invert, isCube);
+    key.repeatU = repeatU;
+    key.repeatV = repeatV;
+    key.linearize = linearize;
+    return Texture::createNew(ref, key, AShader::imageReader());
+}
+
+bool InterfaceUtil::UpdateTexture(TextureRef& ref, const TextureInfo* info, lum::Mat3f& transform,
+                                  lum::Vec3f& amount, bool, int channels, bool normalMap, float factor,
+                                  bool linearize, bool normalFormat, bool smoothing)
+{
+    amount = lum::Vec3f{1.0f, 1.0f, 1.0f};
+    const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(info);
+    std::unique_ptr<TextureInfo_UnifiedBitmap> fallback;
+    if (bitmap == nullptr) {
+        // The generated shader code evaluates the description itself.
+        if (!usePrecompiledShaders.value()) return true;
+        fallback.reset(CreateFallbackTextureInfo(info, transform));
+        if (!fallback) {
+            ref.clear();
+            return false;
+        }
+        bitmap = fallback.get();
+    }
+    amount = bitmap->get_amount();
+
+    bool served = false;
+    if (normalMap) {
+        // The factor tells normal maps of one image apart; the conversion itself uses strength 1.
+        TextureParameters key(bitmap->get_fileName(), false, false);
+        key.heightToNormal = true;
+        key.bumpScale = factor;
+        key.smoothNormals = smoothing;
+        key.normalStrength = 1.0f;
+        key.normalFormat = normalFormat ? 1 : 0;
+        served = createTexture(ref, key) == StatusSuccess;
+    } else {
+        served = createTexture(ref, bitmap, channels, linearize) == StatusSuccess;
+    }
+    if (!served) ref.clear();
+    return served;
+}
+
+void InterfaceUtil::applyProceduralUniforms(AShader* shaderInterface, lum::THandle& shaderHandle)
+{
+    if (shaderInterface == nullptr) return;
+    std::map<TextureParameters, TextureRef>& textureTable = shaderInterface->textureCache();
+    for (const AParameter* parameter : *shaderInterface)
+        if (parameter->hasLinkedTexture()) applyShaderUniforms(*parameter, shaderHandle, textureTable);
+}
+
+void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandle& shaderHandle,
+                                        std::map<TextureParameters, TextureRef>& textureTable)
+{
+    if (!parameter.hasLinkedTexture()) return;
+    ShaderGraphVisitor_GetUniforms visitor;
+    visitor.traverse(&parameter);
+    if (visitor.uniformNames().empty()) return;
+
+    // A normal map's colour amount would scale its normals; once one is bound, amounts are sent neutral.
+    bool normalSwitch = false;
+    for (const auto& [leaf, uniformName] : visitor.uniformNames()) {
+        const TextureInfo* owner = visitor.owners().at(leaf);
+        const char* narrowName = uniformName.c_str();
+        const std::string name = narrowName != nullptr ? narrowName : "";
+        TextureRef texture;
+
+        const LeafUniformKind kind = leafUniformKind(*leaf);
+        const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(owner);
+        if (kind == LeafUniformKind::Texture2D && bitmap != nullptr) {
+            TextureParameters key(UnicodeString(), false, false);
+            if (containsAny(name, kNormalMapUniforms)) {
+                normalSwitch = true;
+                key = createRuntimeTexture(texture, bitmap, true, false, false);
+            } else if (containsAny(name, kValueMapUniforms)) {
+                key = createRuntimeTexture(texture, bitmap, false, false, false);
+            } else {
+                key = createRuntimeTexture(texture, bitmap, false, false, true);
+            }
+            // An empty file name: no texture was made, and there is nothing to keep.
+            if (!key.fileName.empty()) {
+                const auto found = textureTable.find(key);
+                if (found != textureTable.end())
+                    texture = found->second;
+                else
+                    textureTable.emplace(key, texture);
+            }
+        } else if (kind == LeafUniformKind::Texture1D) {
+            const TextureParameters key(static_cast<const Parameter<texture1DData>*>(leaf)->value());
+            if (AShader::initialized()) Texture::createNew(texture, key, AShader::imageReader());
+            textureTable[key] = texture;
+        }
+
+        if (normalSwitch && name.find("UnifiedBitmap_amount") != std::string::npos) {
+            EditBracket<lum::Shader> shader(shaderHandle);
+            if (shader) shader->setUniform3f(name.c_str(), lum::Vec3f{1.0f, 1.0f, 1.0f});
+        } else {
+            applyUniformValue(shaderHandle, *leaf, name.c_str(), owner, texture);
+        }
+    }
+}
+
+bool InterfaceUtil::UsePrecompiledShaders()
+{
+    return usePrecompiledShaders.value();
+}
+
+} // namespace Ulvo::LumoraShaderInterface

@@ -1,0 +1,398 @@
+#include "core/ShaderGraphVisitor.h"
+
+#include "UlvoLumoraShaderInterface/AMaterial.h"
+#include "UlvoLumoraShaderInterface/Parameter.h"
+#include "UlvoLumoraShaderInterface/TextureInfo.h"
+#include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
+#include "UlvoLumoraShaderInterface/TextureInfoGradient.h"
+#include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
+
+#include <cstring>
+#include <cwchar>
+#include <typeinfo>
+
+namespace Ulvo::LumoraShaderInterface {
+
+namespace {
+
+// Types are compared by name, as parameters compare theirs, so that objects made in another module match.
+bool sameType(const std::type_info& a, const std::type_info& b)
+{
+    return a == b || std::strcmp(a.name(), b.name()) == 0;
+}
+
+struct KindName {
+    const std::type_info& type;
+    const wchar_t* name;
+};
+
+// The exact types only: a class derived from a kind is not that kind.
+const KindName kKindNames[] = {
+    {typeid(TextureInfo_UnifiedBitmap), L"UnifiedBitmap"},
+    {typeid(TextureInfo_BumpMap), L"BumpMap"},
+    {typeid(TextureInfo_Noise), L"Noise"},
+    {typeid(TextureInfo_Tile), L"Tile"},
+    {typeid(TextureInfo_Cellular), L"Cellular"},
+    {typeid(TextureInfo_Checker), L"Checker"},
+    {typeid(TextureInfo_Gradient), L"Gradient"},
+    {typeid(TextureInfo_Marble), L"Marble"},
+    {typeid(TextureInfo_Smoke), L"Smoke"},
+    {typeid(TextureInfo_Speckle), L"Speckle"},
+    {typeid(TextureInfo_Wave), L"Wave"},
+    {typeid(TextureInfo_Wood), L"Wood"},
+};
+constexpr const wchar_t* kUnsupportedKindName = L"UNSUPPORTED TEXTURE INFO";
+
+struct LeafType {
+    const std::type_info& type;
+    LeafUniformKind kind;
+};
+
+// The enumerations travel as their numbers: a declaration the compiler refuses would cost every material
+// that links a bump map its shader.
+const LeafType kLeafTypes[] = {
+    {typeid(Parameter<bool>), LeafUniformKind::Bool},
+    {typeid(Parameter<int>), LeafUniformKind::Int},
+    {typeid(Parameter<TextureInfo_BumpMap::BumpMapType>), LeafUniformKind::Int},
+    {typeid(Parameter<TextureInfo_UnifiedBitmap::textureRepeatMode>), LeafUniformKind::Int},
+    {typeid(Parameter<TextureInfo_UnifiedBitmap::textureFilterMode>), LeafUniformKind::Int},
+    {typeid(Parameter<texture1DData>), LeafUniformKind::Texture1D},
+    {typeid(Parameter<UnicodeString>), LeafUniformKind::Texture2D},
+    {typeid(Parameter<float>), LeafUniformKind::Float},
+    {typeid(Parameter<lum::Vec2f>), LeafUniformKind::Float2},
+    {typeid(Parameter<lum::Vec3f>), LeafUniformKind::Float3},
+    {typeid(Parameter<lum::Vec4f>), LeafUniformKind::Float4},
+};
+
+// Indexed by LeafUniformKind.
+constexpr const char* kUniformTypeNames[] = {
+    "float4x4", "bool",   "int",    "texture1D", "texture2D",
+    "float",    "float2", "float3", "float4",    "UNSUPPORTED_TYPE ",
+};
+static_assert(sizeof(kUniformTypeNames) / sizeof(kUniformTypeNames[0]) ==
+                  static_cast<std::size_t>(LeafUniformKind::Unsupported) + 1,
+              "one type name per leaf kind");
+
+constexpr const wchar_t* kExcludedLeafNames[] = {
+    L"angle",           L"fallbackFileName", L"fallbackOffset", L"fallbackScale", L"offset",  L"is_decal",
+    L"decal_transform", L"invert",           L"filter",         L"repeatU",       L"repeatV",
+};
+
+constexpr float kTileSampleOffset = 0.001953125f;
+constexpr float kPatternSampleOffset = 0.0675f;
+
+bool isNamed(const AParameter& parameter, const wchar_t* name)
+{
+    return std::wcscmp(parameter.getName().w_str(), name) == 0;
+}
+
+bool isBitmapOrBumpMap(const TextureInfo* info)
+{
+    const wchar_t* kind = textureInfoKindName(info);
+    return std::wcscmp(kind, L"UnifiedBitmap") == 0 || std::wcscmp(kind, L"BumpMap") == 0;
+}
+
+void stripTrailingCommas(std::wstring& text)
+{
+    while (!text.empty() && text.back() == L',')
+        text.pop_back();
+}
+
+std::wstring uniformNameFromPath(const std::vector<const AParameter*>& path)
+{
+    std::wstring name = L"u";
+    for (const AParameter* parameter : path) {
+        name += L'_';
+        name += uniformLeafName(parameter);
+        if (parameter->hasLinkedTexture()) {
+            name += L'_';
+            name += textureInfoKindName(parameter->getLinkedTexture());
+        }
+    }
+    return name;
+}
+
+std::string toNarrow(const UnicodeString& text)
+{
+    const char* narrow = text.c_str();
+    return narrow != nullptr ? std::string(narrow) : std::string();
+}
+
+template <typename Enumeration> bool readEnumeration(const AParameter& leaf, int& value)
+{
+    const auto* enumeration = dynamic_cast<const Parameter<Enumeration>*>(&leaf);
+    if (enumeration == nullptr) return false;
+    value = static_cast<int>(enumeration->value());
+    return true;
+}
+
+} // namespace
+
+LeafUniformKind leafUniformKind(const AParameter& leaf)
+{
+    if (isNamed(leaf, L"scale")) return LeafUniformKind::Transform;
+    const std::type_info& type = typeid(leaf);
+    for (const LeafType& row : kLeafTypes)
+        if (sameType(row.type, type)) return row.kind;
+    return LeafUniformKind::Unsupported;
+}
+
+const char* uniformTypeName(const AParameter& leaf)
+{
+    return kUniformTypeNames[static_cast<std::size_t>(leafUniformKind(leaf))];
+}
+
+int leafIntValue(const AParameter& leaf)
+{
+    int value = 0;
+    if (readEnumeration<int>(leaf, value) || readEnumeration<TextureInfo_BumpMap::BumpMapType>(leaf, value) ||
+        readEnumeration<TextureInfo_UnifiedBitmap::textureRepeatMode>(leaf, value) ||
+        readEnumeration<TextureInfo_UnifiedBitmap::textureFilterMode>(leaf, value))
+        return value;
+    return 0;
+}
+
+const wchar_t* textureInfoKindName(const TextureInfo* info)
+{
+    if (info == nullptr) return kUnsupportedKindName;
+    const std::type_info& type = typeid(*info);
+    for (const KindName& row : kKindNames)
+        if (sameType(row.type, type)) return row.name;
+    return kUnsupportedKindName;
+}
+
+bool isGraphExcludedParameter(const AParameter* parameter)
+{
+    if (parameter->hasLinkedTexture()) return false;
+    for (const wchar_t* name : kExcludedLeafNames)
+        if (isNamed(*parameter, name)) return true;
+    return false;
+}
+
+std::wstring uniformLeafName(const AParameter* parameter)
+{
+    if (isNamed(*parameter, L"fileName")) return L"texture";
+    if (isNamed(*parameter, L"scale")) return L"xform";
+    return parameter->getName().w_str();
+}
+
+ShaderGraphVisitor::~ShaderGraphVisitor() = default;
+
+void ShaderGraphVisitor::traverse(const AParameter* parameter)
+{
+    if (parameter == nullptr || isGraphExcludedParameter(parameter)) return;
+    enterParameter(parameter);
+    if (const TextureInfo* description = parameter->getLinkedTexture()) {
+        m_descriptions.push_back(description);
+        for (const AParameter* inner : *description)
+            traverse(inner);
+        m_descriptions.pop_back();
+    }
+    leaveParameter(parameter);
+}
+
+const TextureInfo* ShaderGraphVisitor::innermostDescription() const
+{
+    return m_descriptions.empty() ? nullptr : m_descriptions.back();
+}
+
+void ShaderGraphVisitor_GetUniforms::enterParameter(const AParameter* parameter)
+{
+    m_path.push_back(parameter);
+    if (parameter->hasLinkedTexture()) return;
+    m_uniformNames[parameter] = UnicodeString(uniformNameFromPath(m_path).c_str());
+    m_owners[parameter] = innermostDescription();
+    m_walkOrder.push_back(parameter);
+}
+
+void ShaderGraphVisitor_GetUniforms::leaveParameter(const AParameter*)
+{
+    m_path.pop_back();
+}
+
+void ShaderGraphVisitor_GetShaderName::enterParameter(const AParameter* parameter)
+{
+    if (!parameter->hasLinkedTexture()) return;
+    m_text += parameter->getName().w_str();
+    m_text += L'=';
+    m_text += textureInfoKindName(parameter->getLinkedTexture());
+    m_text += L'(';
+}
+
+void ShaderGraphVisitor_GetShaderName::leaveParameter(const AParameter* parameter)
+{
+    if (!parameter->hasLinkedTexture()) return;
+    stripTrailingCommas(m_text);
+    m_text += L"),";
+}
+
+void ShaderGraphVisitor_GetShaderCode::enterParameter(const AParameter* parameter)
+{
+    m_path.push_back(parameter);
+    if (!parameter->hasLinkedTexture()) {
+        m_code += uniformNameFromPath(m_path);
+        return;
+    }
+    const wchar_t* kind = textureInfoKindName(parameter->getLinkedTexture());
+    m_code += kind;
+    // Only the bitmap is placed in texture coordinates alone.
+    m_code += std::wcscmp(kind, L"UnifiedBitmap") == 0 ? L"(uv," : L"(uv, SurfacePositionLocal,";
+}
+
+void ShaderGraphVisitor_GetShaderCode::leaveParameter(const AParameter* parameter)
+{
+    m_path.pop_back();
+    if (parameter->hasLinkedTexture()) {
+        stripTrailingCommas(m_code);
+        m_code += L')';
+    }
+    m_code += L',';
+}
+
+void stripTrailingCommas(UnicodeString& text)
+{
+    int length = text.length();
+    while (length > 0 && text[length - 1] == L',')
+        --length;
+    if (length != text.length()) text.resize(length);
+}
+
+UnicodeString getParameterGraphName(const AParameter* parameter)
+{
+    if (parameter == nullptr || !parameter->hasLinkedTexture()) return UnicodeString();
+    ShaderGraphVisitor_GetShaderName visitor;
+    visitor.traverse(parameter);
+    return UnicodeString(visitor.text().c_str());
+}
+
+UnicodeString getProceduralGraphSignature(const AMaterial* material)
+{
+    if (material == nullptr) return UnicodeString();
+    std::wstring signature;
+    for (const AParameter* parameter : *material) {
+        if (!parameter->hasLinkedTexture() || isBitmapOrBumpMap(parameter->getLinkedTexture())) continue;
+        ShaderGraphVisitor_GetShaderName visitor;
+        visitor.traverse(parameter);
+        signature += visitor.text();
+    }
+    stripTrailingCommas(signature);
+    return UnicodeString(signature.c_str());
+}
+
+namespace {
+
+std::wstring uniformDeclarations(const AParameter* parameter)
+{
+    std::wstring declarations;
+    if (parameter == nullptr || !parameter->hasLinkedTexture()) return declarations;
+    ShaderGraphVisitor_GetUniforms visitor;
+    visitor.traverse(parameter);
+    for (const AParameter* leaf : visitor.leavesInWalkOrder()) {
+        declarations += L"uniform ";
+        for (const char* type = uniformTypeName(*leaf); *type != '\0'; ++type)
+            declarations += static_cast<wchar_t>(*type);
+        declarations += L' ';
+        declarations += visitor.uniformNames().at(leaf).w_str();
+        declarations += L";\n";
+    }
+    return declarations;
+}
+
+std::wstring bumpToNormalCode(const std::wstring& tag, const std::wstring& call, float offset)
+{
+    wchar_t offsetText[64];
+    std::swprintf(offsetText, sizeof(offsetText) / sizeof(offsetText[0]), L"%f", static_cast<double>(offset));
+    const std::wstring T = tag;
+    const std::wstring O = offsetText;
+
+    std::wstring code;
+    // Each sample is the graph's call with the coordinates shifted; its commas are cut where it ends.
+    const auto appendSample = [&](const wchar_t* shift, const wchar_t* positionShift, const wchar_t* side) {
+        code += L"{\nfloat2 uv = uvOrig ";
+        code += shift;
+        code += L";\nfloat3 SurfacePositionLocal = originalSurfacePositionLocal ";
+        code += positionShift;
+        code += L" * uvOffset;\n";
+        code += T + side + L" = ";
+        code += call;
+        stripTrailingCommas(code);
+        code += L";\n}\n";
+    };
+
+    code += L"float2 uvOrig = uv;\n";
+    code += L"float4 " + T + L"UP," + T + L"DOWN," + T + L"LEFT," + T + L"RIGHT;\n";
+    code += L"float uvOffset = " + O + L";\n";
+    code += L"float3 originalSurfacePositionLocal = SurfacePositionLocal;\n";
+    appendSample(L"+ float2(0.0, uvOffset)", L"+ tangent", L"UP");
+    appendSample(L"- float2(0.0, uvOffset)", L"- tangent", L"DOWN");
+    appendSample(L"- float2(uvOffset, 0.0)", L"- bitangent", L"LEFT");
+    appendSample(L"+ float2(uvOffset, 0.0)", L"+ bitangent", L"RIGHT");
+    code += L"{\n";
+    code += L"float up    = " + T + L"UP.r + " + T + L"UP.g + " + T + L"UP.b;\n";
+    code += L"float down  = " + T + L"DOWN.r + " + T + L"DOWN.g + " + T + L"DOWN.b;\n";
+    code += L"float left  = " + T + L"LEFT.r + " + T + L"LEFT.g + " + T + L"LEFT.b;\n";
+    code += L"float right = " + T + L"RIGHT.r + " + T + L"RIGHT.g + " + T + L"RIGHT.b;\n";
+    // 0.0675 is the same for every kind; only the offset depends on it.
+    code += L"float dX = (right - left) * 0.0675 / " + O + L";\n";
+    code += L"float dY = (down - up)    * 0.0675 / " + O + L";\n";
+    code += L"float3 n = normalize(float3(-dX, -dY, 2.0));\n";
+    code += T + L".rgb = n * 0.5 + float3(0.5);\n";
+    code += T + L".a = 1.0;\n}\n";
+    return code;
+}
+
+std::wstring proceduralInputCode(const std::wstring& tag, const AParameter* parameter)
+{
+    if (parameter == nullptr || !parameter->hasLinkedTexture()) return std::wstring();
+    ShaderGraphVisitor_GetShaderCode visitor;
+    visitor.traverse(parameter);
+
+    const TextureInfo* description = parameter->getLinkedTexture();
+    const bool normalInput = tag == L"normal0" || tag == L"normal1";
+    if (isBitmapOrBumpMap(description) || !normalInput) {
+        std::wstring code = tag + L" = " + visitor.code();
+        stripTrailingCommas(code);
+        code += L";\n";
+        return code;
+    }
+    const bool tile = std::wcscmp(textureInfoKindName(description), L"Tile") == 0;
+    return bumpToNormalCode(tag, visitor.code(), tile ? kTileSampleOffset : kPatternSampleOffset);
+}
+
+} // namespace
+
+UnicodeString emitUniformDeclarations(const AParameter* parameter)
+{
+    return UnicodeString(uniformDeclarations(parameter).c_str());
+}
+
+UnicodeString emitProceduralInputCode(const UnicodeString& tag, const AParameter* parameter)
+{
+    return UnicodeString(proceduralInputCode(tag.w_str(), parameter).c_str());
+}
+
+UnicodeString emitBumpToNormalCode(const UnicodeString& tag, const ShaderGraphVisitor_GetShaderCode& visitor,
+                                   float offset)
+{
+    return UnicodeString(bumpToNormalCode(tag.w_str(), visitor.code(), offset).c_str());
+}
+
+std::string materialUniformDeclarations(const AMaterial* material)
+{
+    std::wstring declarations;
+    if (material != nullptr)
+        for (const AParameter* parameter : *material)
+            if (parameter->hasLinkedTexture()) declarations += uniformDeclarations(parameter);
+    return toNarrow(UnicodeString(declarations.c_str()));
+}
+
+std::string materialProceduralInputCode(const AMaterial* material, const Ulvo::Objects::UStringA* tag)
+{
+    if (material == nullptr || tag == nullptr) return std::string();
+    const AParameter* parameter = material->getProceduralParameterByName(tag);
+    const std::wstring code =
+        proceduralInputCode(UnicodeString::fromNarrow(tag->GetBuffer()).w_str(), parameter);
+    return toNarrow(UnicodeString(code.c_str()));
+}
+
+} // namespace Ulvo::LumoraShaderInterface

@@ -1,0 +1,34 @@
+#include "materials/ward/WardKindSupport.h"
+
+#include "UlvoLumoraShaderInterface/AShader.h"
+
+#include "halvard/units.h"
+
+#include <cmath>
+
+namespace Ulvo::LumoraShaderInterface {
+
+float usableLength(double converted)
+{
+    const float length = static_cast<float>(converted);
+    if (!std::isfinite(length) || length == 0.0f) return 1.0f;
+    return length;
+}
+
+float divideOrKeep(float value, float divisor)
+{
+    const float quotient = value / divisor;
+    return std::isfinite(quotient) ? quotient : value;
+}
+
+float sceneLengthOfOneMetre(const AShader& material)
+{
+    using namespace halvard::platform::data::units;
+    // The converter leaves the preset value when it fails; its result code adds nothing.
+    double length = 1.0;
+    halvard::platform::core::units::UnitsConverter::Convert(1.0, kUnitMeter, length,
+                                                            static_cast<tUnit>(material.get_scene_unit()));
+    return usableLength(length);
+}
+
+} // namespace Ulvo::LumoraShaderInterface

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "UlvoLumoraShaderInterface/Parameter.h"
+
+#include <cstddef>
+
+namespace Ulvo::LumoraShaderInterface {
+
+class AShader;
+
+// One metre expressed in the interface's scene unit. A conversion that fails, or one that yields 0 or a
+// value that is not finite, gives 1, so that lengths divided by it stay finite.
+float sceneLengthOfOneMetre(const AShader& material);
+
+// A usable length from a converted one: the value itself when finite and not 0, else 1.
+float usableLength(double converted);
+
+// value / divisor, or value itself where the quotient is not finite (a divisor of 0 among them), so that
+// no infinity or NaN reaches the shader.
+float divideOrKeep(float value, float divisor);
+
+// Gives target a clone of the source's linked description, or none when the source has none.
+inline void copyLinkedTexture(const AParameter& source, AParameter& target)
+{
+    target.setLinkedTexture(source.getLinkedTexture());
+}
+
+// The row of a table for an index read from an asset; null for an index outside the table, so the values
+// the row would have set stay as they are.
+template <typename Row, std::size_t N> const Row* tableRow(const Row (&table)[N], int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= N) return nullptr;
+    return &table[index];
+}
+
+} // namespace Ulvo::LumoraShaderInterface
