@@ -43,21 +43,31 @@ void setRow(lum::Mat4f& m, int row, const lum::Vec3f& v, float w)
 
 } // namespace
 
+lum::Mat3f eulerToMatrix3(const lum::Vec3f& radians)
+{
+    const float cx = std::cos(radians.x), sx = std::sin(radians.x);
+    const float cy = std::cos(radians.y), sy = std::sin(radians.y);
+    const float cz = std::cos(radians.z), sz = std::sin(radians.z);
+    lum::Mat3f r;
+    r[0] = cz * cy;
+    r[1] = cz * sy * sx - sz * cx;
+    r[2] = cz * sy * cx + sz * sx;
+    r[3] = sz * cy;
+    r[4] = sz * sy * sx + cz * cx;
+    r[5] = sz * sy * cx - cz * sx;
+    r[6] = -sy;
+    r[7] = cy * sx;
+    r[8] = cy * cx;
+    return r;
+}
+
 lum::Mat4f eulerToMatrix4Transposed(float x, float y, float z)
 {
-    const float cx = std::cos(x), sx = std::sin(x);
-    const float cy = std::cos(y), sy = std::sin(y);
-    const float cz = std::cos(z), sz = std::sin(z);
+    const lum::Mat3f r = eulerToMatrix3({x, y, z});
     lum::Mat4f m;
-    m[0] = cz * cy;
-    m[1] = sz * cy;
-    m[2] = -sy;
-    m[4] = sx * sy * cz - cx * sz;
-    m[5] = sx * sy * sz + cx * cz;
-    m[6] = sx * cy;
-    m[8] = cx * sy * cz + sx * sz;
-    m[9] = cx * sy * sz - sx * cz;
-    m[10] = cx * cy;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            m[4 * column + row] = r[3 * row + column];
     return m;
 }
 

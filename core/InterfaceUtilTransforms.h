@@ -10,7 +10,9 @@ inline constexpr float kDegreesToRadians = 0.017453292f;
 // Matrices here take points as row vectors multiplied from the left, translation in row 3; A*B applies A
 // first.
 
-// Rz(z)*Ry(y)*Rx(x) of column-vector algebra (x turned first), its columns written as rows 0 to 2.
+// Rz(z)*Ry(y)*Rx(x) of column-vector algebra (x turned first), stored row by row; angles in radians.
+lum::Mat3f eulerToMatrix3(const lum::Vec3f& radians);
+// The same rotation with its columns written as rows 0 to 2 of a 4 x 4, for row vectors.
 lum::Mat4f eulerToMatrix4Transposed(float x, float y, float z);
 // Rotation, then per-axis scale, then translation; angles in radians.
 lum::Mat4f composeTransform3D(lum::Vec3f translation, lum::Vec3f scale, lum::Vec3f angles);

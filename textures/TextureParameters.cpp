@@ -1,5 +1,6 @@
 #include "UlvoLumoraShaderInterface/TextureParameters.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -34,6 +35,17 @@ int compareValues(float a, float b)
     const bool bIsNan = std::isnan(b);
     if (aIsNan || bIsNan) return aIsNan == bIsNan ? 0 : (aIsNan ? 1 : -1);
     return compareValues<float>(a, b);
+}
+
+// One pass over the units, in the order of UnicodeString::operator<: key lookups compare long paths.
+int compareValues(const UnicodeString& a, const UnicodeString& b)
+{
+    const int common = std::min(a.length(), b.length());
+    const char16_t* x = a.units();
+    const char16_t* y = b.units();
+    for (int i = 0; i < common; ++i)
+        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    return a.length() == b.length() ? 0 : (a.length() < b.length() ? -1 : 1);
 }
 
 bool usesBorder(int repeatMode)

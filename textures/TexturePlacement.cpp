@@ -27,24 +27,6 @@ bool readLength(const char* name, const IAssetAdapter& adapter, tUnit unit, floa
 
 } // namespace
 
-lum::Mat3f eulerToMatrix3(const lum::Vec3f& radians)
-{
-    const float cx = std::cos(radians.x), sx = std::sin(radians.x);
-    const float cy = std::cos(radians.y), sy = std::sin(radians.y);
-    const float cz = std::cos(radians.z), sz = std::sin(radians.z);
-    lum::Mat3f r;
-    r[0] = cz * cy;
-    r[1] = cz * sy * sx - sz * cx;
-    r[2] = cz * sy * cx + sz * sx;
-    r[3] = sz * cy;
-    r[4] = sz * sy * sx + cz * cx;
-    r[5] = sz * sy * cx - cz * sx;
-    r[6] = -sy;
-    r[7] = cy * sx;
-    r[8] = cy * cx;
-    return r;
-}
-
 lum::Mat4f eulerToMatrix4(const lum::Vec3f& radians)
 {
     const lum::Mat3f r = eulerToMatrix3(radians);

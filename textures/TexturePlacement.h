@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InterfaceUtilTransforms.h"
+
 #include "Ulvo/Marl/IAssetAdapter.h"
 #include "halvard/units.h"
 #include "lum/types.h"
@@ -8,12 +10,8 @@
 // that takes a placement offset into pattern space. Shared by the description kinds.
 namespace Ulvo::LumoraShaderInterface {
 
-// Single-precision degrees-to-radians factor that every description angle goes through.
-constexpr float kDegreesToRadians = 0.017453292f;
-
-// Rz(z) * Ry(y) * Rx(x) for column vectors, stored row by row; angles in radians.
-lum::Mat3f eulerToMatrix3(const lum::Vec3f& radians);
-// The same rotation in the upper left of a 4 x 4, the rest of the last row and column zero, 1 in the corner.
+// The rotation of eulerToMatrix3 in the upper left of a 4 x 4, the rest of the last row and column zero, 1 in
+// the corner.
 lum::Mat4f eulerToMatrix4(const lum::Vec3f& radians);
 
 // A float with its unit, converted to the target unit; false and `value` untouched when absent.
