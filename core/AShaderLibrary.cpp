@@ -3,6 +3,7 @@
 #include "UlvoLumoraShaderInterface/DVar.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "core/AShaderLibrary.h"
+#include "textures/DummyImageReader.h"
 #include "core/BuiltinShaders.h"
 
 #include "lum/lum.h"
@@ -184,8 +185,7 @@ void AShader::init(AImageReader* imageReader, UnicodeString defaultShaderPath,
     library.textureLock = textureLock != nullptr ? textureLock : DummyLock::shared();
     if (options != nullptr) library.options = *options;
     library.textureLinearization = library.options.InputColorTextureLinearization();
-    // The default test-image reader belongs to the texture layer, which fills in a missing reader.
-    library.imageReader = imageReader;
+    library.imageReader = imageReader != nullptr ? imageReader : DummyImageReader::shared();
     registerBuiltinShaders(*shaderFactory());
 }
 

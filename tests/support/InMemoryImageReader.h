@@ -125,9 +125,21 @@ private:
 // defaults.
 class InMemoryImageReader : public AImageReader {
 public:
-    // Adds or replaces the image of a path.
-    void addImage(const UnicodeString& path, InMemoryImage image) { m_images[path] = std::move(image); }
-    void removeImage(const UnicodeString& path) { m_images.erase(path); }
+    // Adds or replaces the image of a path; replacing or removing the open
+    // image closes it.
+    void addImage(const UnicodeString& path, InMemoryImage image)
+    {
+        InMemoryImage& entry = m_images[path];
+        if (m_open == &entry) close();
+        entry = std::move(image);
+    }
+    void removeImage(const UnicodeString& path)
+    {
+        const auto found = m_images.find(path);
+        if (found == m_images.end()) return;
+        if (m_open == &found->second) close();
+        m_images.erase(found);
+    }
     // The version identifier served for a path; without one, the default
     // identifier of the file's times (empty for a path that names no file).
     void setVersion(const UnicodeString& path, const UnicodeString& version) { m_versions[path] = version; }
@@ -151,14 +163,19 @@ public:
         m_readable = m_open && m_open->width > 0 && m_open->height > 0 && m_open->channels > 0 &&
                      m_open->sampleCount() >= static_cast<std::size_t>(m_open->width) * m_open->height *
                                                   static_cast<std::size_t>(m_open->channels);
+        if (m_readable) {
+            m_width = static_cast<unsigned>(m_open->width);
+            m_height = static_cast<unsigned>(m_open->height);
+            m_channels = m_open->channels;
+            m_type = m_open->type;
+        }
         return m_open != nullptr;
     }
 
     void discardAll() override
     {
         ++discardAllCalls;
-        m_open = nullptr;
-        m_readable = false;
+        close();
     }
 
     UnicodeString imageVersionIdentifier(UnicodeString path) const override
@@ -225,6 +242,12 @@ public:
     }
 
 private:
+    void close()
+    {
+        m_open = nullptr;
+        m_readable = false;
+    }
+
     // The sample conversions of AImageReader, written inline so that the
     // fixture costs little beside the conversions it feeds.
     static void convert(std::uint8_t v, float& out) { out = static_cast<float>(v) / 255.0f; }
@@ -238,16 +261,15 @@ private:
     // The first `wanted` of red, green, blue, alpha at (x, y).
     template <int wanted, class T> void fetch(int x, int y, T* out)
     {
-        if (!m_readable || static_cast<unsigned>(x) >= static_cast<unsigned>(m_open->width) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(m_open->height)) {
+        if (!m_readable || static_cast<unsigned>(x) >= m_width || static_cast<unsigned>(y) >= m_height) {
             ++outOfRangeReads;
             for (int c = 0; c < wanted; ++c)
                 out[c] = T(0);
             return;
         }
         const std::size_t base =
-            (static_cast<std::size_t>(y) * m_open->width + static_cast<std::size_t>(x)) * m_open->channels;
-        switch (m_open->type) {
+            (static_cast<std::size_t>(y) * m_width + static_cast<std::size_t>(x)) * m_channels;
+        switch (m_type) {
         case PixelDataFloat32:
             fetchFrom<wanted>(m_open->floats.data() + base, out);
             break;
@@ -262,7 +284,7 @@ private:
 
     template <int wanted, class S, class T> void fetchFrom(const S* samples, T* out) const
     {
-        const int n = m_open->channels;
+        const int n = m_channels;
         if (n >= 3) {
             for (int c = 0; c < 3; ++c)
                 convert(samples[c], out[c]);
@@ -288,6 +310,11 @@ private:
     std::map<UnicodeString, UnicodeString> m_versions;
     const InMemoryImage* m_open = nullptr;
     bool m_readable = false;
+    // Of the open image, while it is readable.
+    unsigned m_width = 0;
+    unsigned m_height = 0;
+    int m_channels = 0;
+    pixelDataType m_type = PixelDataUnknown;
 };
 
 // Six faces laid out in one image the way newImageFile recognises the
