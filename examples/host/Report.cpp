@@ -1,0 +1,348 @@
+#include "Report.h"
+
+#include "PngWriter.h"
+
+#include "lum/recorder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+namespace ulsi_host {
+
+// Keys in the order written: name and factory first, as a reader looks for them.
+using json = nlohmann::ordered_json;
+namespace recorder = lum::recorder;
+
+namespace {
+
+// Indexed by recorder::Status.
+constexpr const char* kStatusNames[] = {"ok",
+                                        "no program",
+                                        "undeclared uniform",
+                                        "type mismatch",
+                                        "bad argument",
+                                        "injected fault",
+                                        "compile error",
+                                        "not found",
+                                        "not initialized",
+                                        "dead object"};
+
+// Indexed by TextureDescriptor::texelType.
+constexpr const char* kTexelTypeNames[] = {"8-bit", "float", "8-bit sRGB"};
+
+const char* statusName(int status)
+{
+    return status >= 0 && status < static_cast<int>(std::size(kStatusNames)) ? kStatusNames[status]
+                                                                             : "unknown";
+}
+
+// The float's shortest decimal form, so that 0.3f reads 0.3 and not 0.30000001192092896.
+json number(float value)
+{
+    if (!std::isfinite(value)) return std::isnan(value) ? json("nan") : json(value > 0 ? "inf" : "-inf");
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
+}
+
+json numbers(const std::vector<float>& values, std::size_t from = 0, std::size_t count = SIZE_MAX)
+{
+    json list = json::array();
+    for (std::size_t i = from; i < values.size() && i - from < count; ++i)
+        list.push_back(number(values[i]));
+    return list;
+}
+
+bool isTextureKind(recorder::UniformKind kind)
+{
+    return kind == recorder::UniformKind::Texture1D || kind == recorder::UniformKind::Texture2D ||
+           kind == recorder::UniformKind::TextureCube;
+}
+
+json uniformValue(const recorder::UniformCall& call)
+{
+    using Kind = recorder::UniformKind;
+    switch (call.kind) {
+    case Kind::Bool:
+        return call.asBool();
+    case Kind::Int:
+        return call.asInt();
+    case Kind::Float:
+        return number(call.asFloat());
+    case Kind::Int2:
+        return call.ints;
+    case Kind::Float2Array:
+    case Kind::Float3Array: {
+        const std::size_t width = call.kind == Kind::Float2Array ? 2 : 3;
+        json list = json::array();
+        for (std::size_t i = 0; i < call.floats.size(); i += width)
+            list.push_back(numbers(call.floats, i, width));
+        return list;
+    }
+    case Kind::Texture1D:
+    case Kind::Texture2D:
+    case Kind::TextureCube:
+        return recorder::describeHandle(call.texture);
+    default:
+        return numbers(call.floats); // vectors, and matrices in storage order
+    }
+}
+
+std::string safeFileName(const std::string& name)
+{
+    std::string safe = name.empty() ? "unnamed" : name;
+    for (char& c : safe)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') c = '_';
+    return safe;
+}
+
+bool writeText(const std::filesystem::path& file, const std::string& text, std::vector<std::string>& errors)
+{
+    std::ofstream stream(file, std::ios::binary);
+    stream << text;
+    stream.close();
+    if (!stream) errors.push_back("cannot write " + file.string());
+    return static_cast<bool>(stream);
+}
+
+class ReportWriter {
+public:
+    ReportWriter(std::filesystem::path folder, std::vector<std::string>& errors)
+        : m_folder(std::move(folder)), m_errors(errors)
+    {
+    }
+
+    json shader(lum::THandle handle)
+    {
+        const recorder::ShaderState state = recorder::shader(handle);
+        json out;
+        out["handle"] = recorder::describeHandle(handle);
+        out["name"] = state.hasProgram ? state.name : state.lastAttemptName;
+        out["valid"] = state.hasProgram;
+        if (!state.library.empty()) out["precompiled"] = true;
+        if (state.hasProgram && !state.text.empty()) out["file"] = shaderFile(state.name, state.text);
+        out["diagnostics"] = state.diagnostics;
+        return out;
+    }
+
+    json uniforms(lum::THandle handle, json& bound)
+    {
+        json list = json::array();
+        for (const recorder::UniformCall& call : recorder::uniformCalls(handle)) {
+            json entry;
+            entry["name"] = call.name;
+            entry["setter"] = recorder::uniformKindName(call.kind);
+            entry["value"] = uniformValue(call);
+            if (call.transpose) entry["transpose"] = true;
+            if (call.status != recorder::StatusOk) entry["refused"] = statusName(call.status);
+            list.push_back(entry);
+            if (isTextureKind(call.kind) && call.status == recorder::StatusOk) {
+                json binding = texture(call.texture);
+                binding["uniform"] = call.name;
+                bound.push_back(binding);
+            }
+        }
+        return list;
+    }
+
+    // The texture's size and kind, and where its contents were written; "none" for the invalid handle.
+    json texture(lum::THandle handle)
+    {
+        json out;
+        out["texture"] = recorder::describeHandle(handle);
+        const recorder::TextureState state = recorder::texture(handle);
+        if (!state.contents) return out;
+        const lum::TextureDescriptor& d = state.contents->descriptor;
+        static constexpr const char* kDimensions[] = {"1D", "2D", "?", "cube"};
+        out["dimension"] = d.dimension >= 0 && d.dimension <= 3 ? kDimensions[d.dimension] : "?";
+        out["width"] = d.width;
+        out["height"] = d.height;
+        out["channels"] = d.channels;
+        out["texels"] = d.texelType >= 0 && d.texelType <= 2 ? kTexelTypeNames[d.texelType] : "?";
+        const auto file = m_textureFiles.find(handle);
+        if (file != m_textureFiles.end()) out["files"] = file->second;
+        return out;
+    }
+
+    // Writes the texture's contents as PNG files and describes them.
+    json createdTexture(lum::THandle handle)
+    {
+        const recorder::TextureState state = recorder::texture(handle);
+        if (!state.contents) return texture(handle);
+        const recorder::TextureCreation& creation = *state.contents;
+        const lum::TextureDescriptor& d = creation.descriptor;
+        const std::string stem = "texture-" + std::to_string(lum::handleIndex(handle));
+        json files = json::array();
+        json range;
+        if (d.dimension == 3) {
+            for (int side = 0; side < 6; ++side) {
+                const std::string name = "textures/" + stem + "-side" + std::to_string(side) + ".png";
+                if (writeTexels(name, d, creation.faces[side], false, range)) files.push_back(name);
+            }
+        } else {
+            const std::string name = "textures/" + stem + ".png";
+            if (writeTexels(name, d, creation.texels, d.dimension == 1, range)) files.push_back(name);
+        }
+        m_textureFiles[handle] = files;
+        json out = texture(handle);
+        if (!range.is_null()) out["range"] = range;
+        return out;
+    }
+
+private:
+    std::string shaderFile(const std::string& name, const std::string& text)
+    {
+        // Interfaces that share a shader name usually share its text; a second text gets its own file.
+        for (int n = 1;; ++n) {
+            const std::string file =
+                "shaders/" + safeFileName(name) + (n == 1 ? "" : "-" + std::to_string(n)) + ".lsl";
+            const auto known = m_shaderFiles.find(file);
+            if (known != m_shaderFiles.end() && known->second != text) continue;
+            if (known == m_shaderFiles.end()) {
+                writeText(m_folder / file, text, m_errors);
+                m_shaderFiles[file] = text;
+            }
+            return file;
+        }
+    }
+
+    // Texture rows run bottom-up (the image's last row first), so a 2D texture is written upside down
+    // again to look like its image. Float texels go into 16 bits: as they are when they lie in 0..1, else
+    // stretched from their range (noise values, heights), which range then gives.
+    bool writeTexels(const std::string& name, const lum::TextureDescriptor& d,
+                     const std::vector<std::uint8_t>& texels, bool flip, json& range)
+    {
+        const int rows = std::max(d.height, 1);
+        const std::size_t sampleBytes = d.texelType == 1 ? 4 : 1;
+        if (d.width <= 0 || d.channels < 1 || d.channels > 4 ||
+            texels.size() != static_cast<std::size_t>(d.width) * rows * d.channels * sampleBytes) {
+            m_errors.push_back(name + ": the texture's texels do not match its size");
+            return false;
+        }
+        const std::size_t rowSamples = static_cast<std::size_t>(d.width) * d.channels;
+        std::vector<float> values(rowSamples * rows);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (sampleBytes == 1)
+                values[i] = texels[i];
+            else
+                std::memcpy(&values[i], texels.data() + i * 4, 4);
+        }
+        float low = 0, high = 1;
+        if (sampleBytes == 4) {
+            low = high = values.empty() || std::isnan(values[0]) ? 0.0f : values[0];
+            for (float v : values)
+                if (!std::isnan(v)) low = std::min(low, v), high = std::max(high, v);
+            range = json::array({number(low), number(high)});
+            if (low >= 0.0f && high <= 1.0f) low = 0.0f, high = 1.0f;
+        }
+
+        PngPicture picture;
+        picture.width = d.width;
+        picture.height = rows;
+        picture.channels = d.channels;
+        picture.bitDepth = sampleBytes == 4 ? 16 : 8;
+        picture.samples.resize(values.size());
+        const float span = high > low ? high - low : 1.0f;
+        for (int y = 0; y < rows; ++y) {
+            const std::size_t source = static_cast<std::size_t>(flip ? rows - 1 - y : y) * rowSamples;
+            for (std::size_t i = 0; i < rowSamples; ++i) {
+                const float v = values[source + i];
+                std::uint16_t& out = picture.samples[static_cast<std::size_t>(y) * rowSamples + i];
+                if (sampleBytes == 1)
+                    out = static_cast<std::uint16_t>(v);
+                else
+                    out = static_cast<std::uint16_t>(
+                        std::clamp(std::isnan(v) ? 0.0f : (v - low) / span, 0.0f, 1.0f) * 65535.0f + 0.5f);
+            }
+        }
+        std::string error;
+        if (!writePng(m_folder / name, picture, error)) {
+            m_errors.push_back(error);
+            return false;
+        }
+        return true;
+    }
+
+    std::filesystem::path m_folder;
+    std::vector<std::string>& m_errors;
+    std::map<std::string, std::string> m_shaderFiles;
+    std::map<lum::THandle, json> m_textureFiles;
+};
+
+json messages(const std::vector<ReportMessage>& list)
+{
+    json out = json::array();
+    for (const ReportMessage& message : list)
+        out.push_back({{"level", message.level}, {"text", message.text}});
+    return out;
+}
+
+} // namespace
+
+bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std::vector<std::string>& errors)
+{
+    const std::size_t errorsBefore = errors.size();
+    std::error_code error;
+    for (const char* sub : {"shaders", "textures"}) {
+        std::filesystem::create_directories(folder / sub, error);
+        if (error) {
+            errors.push_back("cannot create " + (folder / sub).string() + ": " + error.message());
+            return false;
+        }
+    }
+    ReportWriter writer(folder, errors);
+    json report;
+    report["scene"] = run.sceneFile;
+    report["options"] = {{"scene_unit", static_cast<int>(run.options.sceneUnit)},
+                         {"texture_resolution", static_cast<int>(run.options.resolution)},
+                         {"linearization", run.options.linearization},
+                         {"shader_path", run.options.shaderPath}};
+    report["messages"] = messages(run.messages);
+    json interfaces = json::array();
+    int updated = 0;
+    for (const InterfaceRecord& record : run.interfaces) {
+        json entry;
+        entry["name"] = record.name;
+        entry["factory"] = record.factory;
+        entry["created"] = record.created;
+        entry["updated"] = record.updated;
+        if (!record.failure.empty()) entry["failure"] = record.failure;
+        updated += record.updated ? 1 : 0;
+        if (record.created) {
+            json created = json::array();
+            for (lum::THandle handle : record.createdTextures)
+                created.push_back(writer.createdTexture(handle));
+            entry["shader"] = writer.shader(record.shader);
+            json bound = json::array();
+            entry["uniforms"] = writer.uniforms(record.shader, bound);
+            entry["textures"] = bound;
+            entry["created_textures"] = created;
+            json varyings = json::array();
+            for (const ReportVarying& varying : record.varyings)
+                varyings.push_back({{"name", varying.name},
+                                    {"type", varying.type},
+                                    {"interpretation", varying.interpretation}});
+            entry["varyings"] = varyings;
+        }
+        entry["messages"] = messages(record.messages);
+        interfaces.push_back(entry);
+    }
+    report["interfaces"] = interfaces;
+    const int count = static_cast<int>(run.interfaces.size());
+    report["summary"] = {{"interfaces", count}, {"updated", updated}, {"failed", count - updated}};
+    writeText(folder / "report.json", report.dump(2, ' ', false, json::error_handler_t::replace) + "\n",
+              errors);
+    return errors.size() == errorsBefore;
+}
+
+} // namespace ulsi_host

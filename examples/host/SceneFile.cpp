@@ -1,0 +1,209 @@
+#include "SceneFile.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace ulsi_host {
+
+using nlohmann::json;
+
+namespace {
+
+// Deeper nesting of connected assets is taken for a broken file rather than followed.
+constexpr int kMaxAssetDepth = 32;
+
+const json kEmptyRecord = json::object();
+
+bool keysAllowed(const json& object, std::initializer_list<const char*> allowed, const std::string& where,
+                 std::vector<std::string>& errors)
+{
+    bool fine = true;
+    for (const auto& item : object.items()) {
+        bool known = false;
+        for (const char* key : allowed)
+            known = known || item.key() == key;
+        if (!known) {
+            errors.push_back(where + ": unknown key \"" + item.key() + "\"");
+            fine = false;
+        }
+    }
+    return fine;
+}
+
+void checkRecord(const json& record, const std::string& where, int depth, std::vector<std::string>& errors)
+{
+    if (depth > kMaxAssetDepth) {
+        errors.push_back(where + ": connected assets nested too deeply");
+        return;
+    }
+    if (!record.is_object()) {
+        errors.push_back(where + ": an asset record must be an object");
+        return;
+    }
+    keysAllowed(record, {"type", "bitmap", "properties"}, where, errors);
+    if (const auto type = record.find("type"); type != record.end() && !type->is_string())
+        errors.push_back(where + ".type: must be a string");
+    if (const auto bitmap = record.find("bitmap"); bitmap != record.end()) {
+        if (bitmap->is_object()) {
+            for (const auto& item : bitmap->items()) {
+                Ulvo::Kivo::ETextureResolution resolution{};
+                if (!resolutionFromName(item.key(), resolution))
+                    errors.push_back(where + ".bitmap: unknown resolution \"" + item.key() + "\"");
+                else if (!item.value().is_string())
+                    errors.push_back(where + ".bitmap." + item.key() + ": must be a path");
+            }
+        } else if (!bitmap->is_string()) {
+            errors.push_back(where + ".bitmap: must be a path or an object of paths per resolution");
+        }
+    }
+    const auto properties = record.find("properties");
+    if (properties == record.end()) return;
+    if (!properties->is_object()) {
+        errors.push_back(where + ".properties: must be an object");
+        return;
+    }
+    for (const auto& item : properties->items()) {
+        const json& property = item.value();
+        const std::string at = where + ".properties." + item.key();
+        if (!property.is_object()) {
+            if (property.is_null()) errors.push_back(at + ": null is no value");
+            continue;
+        }
+        keysAllowed(property, {"value", "unit", "connected"}, at, errors);
+        if (const auto unit = property.find("unit"); unit != property.end()) {
+            halvard::platform::data::units::tUnit code{};
+            if (!unit->is_string() || !unitFromName(unit->get<std::string>(), code))
+                errors.push_back(at + ".unit: unknown unit " + unit->dump() + " (in, ft, mm, cm or m)");
+            const auto value = property.find("value");
+            if (value == property.end() || !value->is_number())
+                errors.push_back(at + ": a unit needs a number as value");
+        }
+        if (const auto connected = property.find("connected"); connected != property.end())
+            checkRecord(*connected, at + ".connected", depth + 1, errors);
+    }
+}
+
+void readOptions(const json& options, SceneOptions& out, std::vector<std::string>& errors)
+{
+    if (!options.is_object()) {
+        errors.push_back("options: must be an object");
+        return;
+    }
+    keysAllowed(options, {"scene_unit", "texture_resolution", "linearization", "shader_path"}, "options",
+                errors);
+    if (const auto unit = options.find("scene_unit"); unit != options.end()) {
+        if (!unit->is_string() || !unitFromName(unit->get<std::string>(), out.sceneUnit))
+            errors.push_back("options.scene_unit: unknown unit " + unit->dump() + " (in, ft, mm, cm or m)");
+    }
+    if (const auto resolution = options.find("texture_resolution"); resolution != options.end()) {
+        if (!resolution->is_string() || !resolutionFromName(resolution->get<std::string>(), out.resolution))
+            errors.push_back("options.texture_resolution: must be \"low\", \"medium\" or \"high\"");
+    }
+    if (const auto mode = options.find("linearization"); mode != options.end()) {
+        if (!mode->is_number_integer() || mode->get<std::int64_t>() < 0 || mode->get<std::int64_t>() > 2)
+            errors.push_back("options.linearization: must be 0, 1 or 2");
+        else
+            out.linearization = static_cast<int>(mode->get<std::int64_t>());
+    }
+    if (const auto path = options.find("shader_path"); path != options.end()) {
+        if (!path->is_string())
+            errors.push_back("options.shader_path: must be a string");
+        else
+            out.shaderPath = path->get<std::string>();
+    }
+}
+
+} // namespace
+
+std::unique_ptr<JsonAssetAdapter> Scene::adapter(const SceneInterface& entry) const
+{
+    return std::make_unique<JsonAssetAdapter>(document, entry.asset ? entry.asset : &kEmptyRecord,
+                                              baseDirectory);
+}
+
+bool parseScene(const std::string& text, const std::filesystem::path& baseDirectory, Scene& scene,
+                std::vector<std::string>& errors)
+{
+    const std::size_t errorsBefore = errors.size();
+    auto document = std::make_shared<json>();
+    try {
+        *document = json::parse(text);
+    } catch (const json::parse_error& error) {
+        errors.push_back(std::string("not valid JSON: ") + error.what());
+        return false;
+    }
+    Scene result;
+    result.baseDirectory = baseDirectory;
+    if (!document->is_object()) {
+        errors.push_back("the scene must be a JSON object");
+        return false;
+    }
+    keysAllowed(*document, {"options", "interfaces"}, "scene", errors);
+    if (const auto options = document->find("options"); options != document->end())
+        readOptions(*options, result.options, errors);
+
+    const auto interfaces = document->find("interfaces");
+    if (interfaces == document->end() || !interfaces->is_array() || interfaces->empty()) {
+        errors.push_back("interfaces: must be a non-empty array");
+        return false;
+    }
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < interfaces->size(); ++i) {
+        const json& item = (*interfaces)[i];
+        const std::string where = "interfaces[" + std::to_string(i) + "]";
+        if (!item.is_object()) {
+            errors.push_back(where + ": must be an object");
+            continue;
+        }
+        keysAllowed(item, {"name", "factory", "under", "asset"}, where, errors);
+        SceneInterface entry;
+        const auto factory = item.find("factory");
+        if (factory == item.end() || !factory->is_string() || factory->get<std::string>().empty()) {
+            errors.push_back(where + ".factory: must name an interface");
+            continue;
+        }
+        entry.factory = factory->get<std::string>();
+        entry.name = entry.factory;
+        if (const auto name = item.find("name"); name != item.end()) {
+            if (!name->is_string() || name->get<std::string>().empty())
+                errors.push_back(where + ".name: must be a non-empty string");
+            else
+                entry.name = name->get<std::string>();
+        }
+        if (!names.insert(entry.name).second)
+            errors.push_back(where + ".name: \"" + entry.name + "\" is used twice");
+        if (const auto under = item.find("under"); under != item.end()) {
+            for (std::size_t k = 0; under->is_string() && k < result.interfaces.size(); ++k)
+                if (result.interfaces[k].name == under->get<std::string>()) entry.under = static_cast<int>(k);
+            if (entry.under < 0) errors.push_back(where + ".under: must name an earlier interface");
+        }
+        if (const auto asset = item.find("asset"); asset != item.end()) {
+            checkRecord(*asset, where + ".asset", 0, errors);
+            entry.asset = &*asset;
+        }
+        result.interfaces.push_back(entry);
+    }
+    if (errors.size() != errorsBefore) return false;
+    result.document = std::move(document);
+    scene = std::move(result);
+    return true;
+}
+
+bool loadScene(const std::filesystem::path& file, Scene& scene, std::vector<std::string>& errors)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        errors.push_back("cannot open " + file.string());
+        return false;
+    }
+    std::ostringstream text;
+    text << stream.rdbuf();
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::absolute(file, error).parent_path();
+    if (error) base = file.parent_path();
+    return parseScene(text.str(), base, scene, errors);
+}
+
+} // namespace ulsi_host

@@ -1,0 +1,105 @@
+#include "examples/host/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ulsi_host::Scene;
+
+TEST(SceneFile, ReadsOptionsEntriesAndTheMaterialUnderADecal)
+{
+    Scene scene;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ulsi_host::parseScene(R"({
+        "options": {"scene_unit": "cm", "texture_resolution": "high", "linearization": 2, "shader_path": "lib"},
+        "interfaces": [
+            {"factory": "Hardwood", "asset": {"properties": {"hardwood_finish": 2}}},
+            {"name": "logo", "factory": "DecalAppearance", "under": "Hardwood"}]})",
+                                      "/scenes", scene, errors))
+        << errors.front();
+    EXPECT_EQ(scene.options.sceneUnit, halvard::platform::data::units::kUnitCentimeter);
+    EXPECT_EQ(scene.options.resolution, Ulvo::Kivo::eTextureResolutionHigh);
+    EXPECT_EQ(scene.options.linearization, 2);
+    EXPECT_EQ(scene.options.shaderPath, "lib");
+    ASSERT_EQ(scene.interfaces.size(), 2u);
+    EXPECT_EQ(scene.interfaces[0].name, "Hardwood");
+    EXPECT_EQ(scene.interfaces[0].under, -1);
+    EXPECT_EQ(scene.interfaces[1].under, 0);
+
+    int finish = 0;
+    EXPECT_TRUE(scene.adapter(scene.interfaces[0])->getInt("hardwood_finish", finish));
+    EXPECT_EQ(finish, 2);
+    // An entry without an asset reads as an empty one.
+    EXPECT_FALSE(scene.adapter(scene.interfaces[1])->hasProperty("hardwood_finish"));
+}
+
+TEST(SceneFile, EveryFaultIsReportedWithItsPlace)
+{
+    struct Case {
+        const char* text;
+        const char* error; // a part of the first error
+    };
+    const Case cases[] = {
+        {R"({"interfaces": [)", "not valid JSON"},
+        {R"([])", "must be a JSON object"},
+        {R"({"interfaces": []})", "interfaces: must be a non-empty array"},
+        {R"({"interfaces": [{"name": "x"}]})", "interfaces[0].factory: must name an interface"},
+        {R"({"interfaces": [{"factory": "Generic", "colour": 1}]})", "interfaces[0]: unknown key \"colour\""},
+        {R"({"interfaces": [{"factory": "Generic"}, {"factory": "Generic"}]})",
+         "interfaces[1].name: \"Generic\" is used twice"},
+        {R"({"interfaces": [{"factory": "DecalAppearance", "under": "floor"}, {"name": "floor", "factory": "Hardwood"}]})",
+         "interfaces[0].under: must name an earlier interface"},
+        {R"({"options": {"scene_unit": "yd"}, "interfaces": [{"factory": "Generic"}]})",
+         "options.scene_unit: unknown unit \"yd\""},
+        {R"({"options": {"linearization": 3}, "interfaces": [{"factory": "Generic"}]})",
+         "options.linearization: must be 0, 1 or 2"},
+        {R"({"options": {"texture_resolution": "ultra"}, "interfaces": [{"factory": "Generic"}]})",
+         "options.texture_resolution"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"value": 2, "unit": "yd"}}}}]})",
+         "interfaces[0].asset.properties.a.unit: unknown unit \"yd\""},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"unit": "cm"}}}}]})",
+         "interfaces[0].asset.properties.a: a unit needs a number as value"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"connected": {"type": 3}}}}}]})",
+         "interfaces[0].asset.properties.a.connected.type: must be a string"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"type": "Noise", "bitmap": {"huge": "a.png"}}}]})",
+         "interfaces[0].asset.bitmap: unknown resolution \"huge\""},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"valeu": 1}}}}]})",
+         "interfaces[0].asset.properties.a: unknown key \"valeu\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Scene scene;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(ulsi_host::parseScene(c.text, "/scenes", scene, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
+        EXPECT_TRUE(scene.interfaces.empty());
+    }
+}
+
+TEST(SceneFile, DeeplyNestedAssetsAreRefusedNotFollowed)
+{
+    std::string asset = R"({"type": "Noise"})";
+    for (int i = 0; i < 40; ++i)
+        asset = R"({"type": "Noise", "properties": {"noise_Color1": {"connected": )" + asset + "}}}";
+    Scene scene;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ulsi_host::parseScene(R"({"interfaces": [{"factory": "Generic", "asset": )" + asset + "}]}",
+                                       "/scenes", scene, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("nested too deeply"), std::string::npos) << errors.front();
+}
+
+TEST(SceneFile, MissingFileIsReported)
+{
+    Scene scene;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ulsi_host::loadScene("/nonexistent/ulsi/scene.json", scene, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/nonexistent/ulsi/scene.json"), std::string::npos);
+}
+
+} // namespace
