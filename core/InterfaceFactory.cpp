@@ -1,7 +1,10 @@
 #include "UlvoLumoraShaderInterface/InterfaceFactory.h"
 
 #include "UlvoLumoraShaderInterface/AShader.h"
+#include "UlvoLumoraShaderInterface/AssetMaterials.h"
+#include "UlvoLumoraShaderInterface/DecalAppearance.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
+#include "UlvoLumoraShaderInterface/ZellMaterial.h"
 
 #include <map>
 
@@ -23,31 +26,31 @@ template <typename T> AShader* createBuiltin()
 
 // Rows in the order the factory enters them.
 constexpr BuiltinInterface kBuiltinInterfaces[] = {
-    {L"Mirror", nullptr},                                        // Mirror2Material
-    {L"SolidGlass", nullptr},                                    // DielectricGlassMaterial
-    {L"Generic", &createBuiltin<GenericWardMaterial>},           // GenericWardMaterial
-    {L"Hardwood", &createBuiltin<HardwoodWardMaterial>},         // HardwoodWardMaterial
-    {L"Metal", nullptr},                                         // MetalWardMaterial
-    {L"Ceramic", &createBuiltin<CeramicWardMaterial>},           // CeramicWardMaterial
-    {L"Glazing", nullptr},                                       // Glazing2Material
-    {L"MasonryCMU", &createBuiltin<MasonryCMUWardMaterial>},     // MasonryCMUWardMaterial
-    {L"MetallicPaint", nullptr},                                 // MetallicPaint2Material
-    {L"PlasticVinyl", &createBuiltin<PlasticVinylWardMaterial>}, // PlasticVinylWardMaterial
-    {L"Stone", &createBuiltin<StoneWardMaterial>},               // StoneWardMaterial
-    {L"Water", nullptr},                                         // DielectricWaterMaterial
-    {L"Concrete", &createBuiltin<ConcreteWardMaterial>},         // ConcreteWardMaterial
-    {L"WallPaint", &createBuiltin<WallPaintWardMaterial>},       // WallPaintWardMaterial
-    {L"DecalAppearance", nullptr},                               // DecalAppearanceMaterial
-    {L"ZellMetal", nullptr},                                     // ZellMetal
-    {L"ZellOpaque", nullptr},                                    // ZellOpaque
-    {L"ZellTransparent", nullptr},                               // ZellTransparent
-    {L"ZellLayered", nullptr},                                   // ZellLayered
-    {L"ZellWood", nullptr},                                      // ZellWood
-    {L"ZellGlazing", nullptr},                                   // ZellGlazing
-    {L"GenericPhotometricLight", nullptr},                       // GenericPhotometricLight
-    {L"StandardLight", nullptr},                                 // StandardLight
-    {L"SunAndSkyLight", nullptr},                                // SunAndSkyLight
-    {L"SunAndSky", nullptr},                                     // SunAndSkyEnvironment
+    {L"Mirror", &createBuiltin<Mirror2Material>},                  // Mirror2Material
+    {L"SolidGlass", &createBuiltin<DielectricGlassMaterial>},      // DielectricGlassMaterial
+    {L"Generic", &createBuiltin<GenericWardMaterial>},             // GenericWardMaterial
+    {L"Hardwood", &createBuiltin<HardwoodWardMaterial>},           // HardwoodWardMaterial
+    {L"Metal", &createBuiltin<MetalWardMaterial>},                 // MetalWardMaterial
+    {L"Ceramic", &createBuiltin<CeramicWardMaterial>},             // CeramicWardMaterial
+    {L"Glazing", &createBuiltin<Glazing2Material>},                // Glazing2Material
+    {L"MasonryCMU", &createBuiltin<MasonryCMUWardMaterial>},       // MasonryCMUWardMaterial
+    {L"MetallicPaint", &createBuiltin<MetallicPaint2Material>},    // MetallicPaint2Material
+    {L"PlasticVinyl", &createBuiltin<PlasticVinylWardMaterial>},   // PlasticVinylWardMaterial
+    {L"Stone", &createBuiltin<StoneWardMaterial>},                 // StoneWardMaterial
+    {L"Water", &createBuiltin<DielectricWaterMaterial>},           // DielectricWaterMaterial
+    {L"Concrete", &createBuiltin<ConcreteWardMaterial>},           // ConcreteWardMaterial
+    {L"WallPaint", &createBuiltin<WallPaintWardMaterial>},         // WallPaintWardMaterial
+    {L"DecalAppearance", &createBuiltin<DecalAppearanceMaterial>}, // DecalAppearanceMaterial
+    {L"ZellMetal", &createBuiltin<ZellMetal>},                     // ZellMetal
+    {L"ZellOpaque", &createBuiltin<ZellOpaque>},                   // ZellOpaque
+    {L"ZellTransparent", &createBuiltin<ZellTransparent>},         // ZellTransparent
+    {L"ZellLayered", &createBuiltin<ZellLayered>},                 // ZellLayered
+    {L"ZellWood", &createBuiltin<ZellWood>},                       // ZellWood
+    {L"ZellGlazing", &createBuiltin<ZellGlazing>},                 // ZellGlazing
+    {L"GenericPhotometricLight", nullptr},                         // GenericPhotometricLight
+    {L"StandardLight", nullptr},                                   // StandardLight
+    {L"SunAndSkyLight", nullptr},                                  // SunAndSkyLight
+    {L"SunAndSky", nullptr},                                       // SunAndSkyEnvironment
 };
 
 } // namespace
