@@ -21,14 +21,30 @@ float divideOrKeep(float value, float divisor)
     return std::isfinite(quotient) ? quotient : value;
 }
 
-float sceneLengthOfOneMetre(const AShader& material)
+namespace {
+
+using halvard::platform::data::units::tUnit;
+
+float convertedUnitLength(tUnit from, tUnit to)
 {
-    using namespace halvard::platform::data::units;
     // The converter leaves the preset value when it fails; its result code adds nothing.
     double length = 1.0;
-    halvard::platform::core::units::UnitsConverter::Convert(1.0, kUnitMeter, length,
-                                                            static_cast<tUnit>(material.get_scene_unit()));
+    halvard::platform::core::units::UnitsConverter::Convert(1.0, from, length, to);
     return usableLength(length);
+}
+
+} // namespace
+
+float sceneLengthOfOneMetre(const AShader& material)
+{
+    return convertedUnitLength(halvard::platform::data::units::kUnitMeter,
+                               static_cast<tUnit>(material.get_scene_unit()));
+}
+
+float metresInOneSceneUnit(const AShader& material)
+{
+    return convertedUnitLength(static_cast<tUnit>(material.get_scene_unit()),
+                               halvard::platform::data::units::kUnitMeter);
 }
 
 } // namespace Ulvo::LumoraShaderInterface

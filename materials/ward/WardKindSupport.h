@@ -12,6 +12,9 @@ class AShader;
 // value that is not finite, gives 1, so that lengths divided by it stay finite.
 float sceneLengthOfOneMetre(const AShader& material);
 
+// One scene unit expressed in metres, with the same fallback to 1.
+float metresInOneSceneUnit(const AShader& material);
+
 // A usable length from a converted one: the value itself when finite and not 0, else 1.
 float usableLength(double converted);
 

@@ -13,13 +13,13 @@ using namespace halvard::platform::data::units;
 
 namespace {
 
-using ulsi_test::bitmapOf;
-using ulsi_test::linkedFile;
-using ulsi_test::makeInterface;
 using ulsi::UnicodeString;
+using ward_kind_test::bitmapOf;
+using ward_kind_test::linkedFile;
+using ward_kind_test::makeInterface;
 
-class CeramicWardMaterialTest : public ulsi_test::WardKindTest {};
-class ConcreteWardMaterialTest : public ulsi_test::WardKindTest {};
+class CeramicWardMaterialTest : public ward_kind_test::WardKindTest {};
+class ConcreteWardMaterialTest : public ward_kind_test::WardKindTest {};
 
 // Values no translation writes, to tell a kept value from a written one.
 constexpr float kKeptReflectivity = 0.123f;
@@ -91,7 +91,8 @@ TEST_F(CeramicWardMaterialTest, ProceduralBumpTilesInSceneLengthsAndOutlivesItsM
         float metre;
     };
     // An unknown scene unit fails the conversion: one metre counts as 1.
-    const Case cases[] = {{kUnitMeter, 1.0f}, {kUnitCentimeter, 100.0f}, {kUnitMillimeter, 1000.0f}, {12345, 1.0f}};
+    const Case cases[] = {
+        {kUnitMeter, 1.0f}, {kUnitCentimeter, 100.0f}, {kUnitMillimeter, 1000.0f}, {12345, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sceneUnit);
         auto ceramic = makeInterface<ulsi::CeramicWardMaterial>();
@@ -120,7 +121,8 @@ TEST_F(CeramicWardMaterialTest, PatternAndBumpMapsReachTheWardMaps)
     ceramic->update();
     EXPECT_FALSE(ceramic->get_ward_normal0_enable()) << "only a positive pattern enables the map";
     EXPECT_TRUE(linkedFile(ceramic->get_linked_texture_ward_normal0_map()) == UnicodeString(L"pattern.png"));
-    EXPECT_TRUE(linkedFile(ceramic->get_linked_texture_ward_specular_color()) == UnicodeString(L"pattern.png"));
+    EXPECT_TRUE(linkedFile(ceramic->get_linked_texture_ward_specular_color()) ==
+                UnicodeString(L"pattern.png"));
     EXPECT_TRUE(ceramic->get_ward_normal1_enable()) << "bump mode 2 without a map";
     EXPECT_FALSE(ceramic->has_linked_texture_ward_normal1_map());
 
@@ -130,7 +132,8 @@ TEST_F(CeramicWardMaterialTest, PatternAndBumpMapsReachTheWardMaps)
     ceramic->update();
     EXPECT_TRUE(linkedFile(ceramic->get_linked_texture_ward_normal1_map()) == UnicodeString(L"bump.png"));
     EXPECT_FALSE(ceramic->has_linked_texture_ward_normal0_map());
-    EXPECT_TRUE(linkedFile(ceramic->get_linked_texture_ward_specular_color()) == UnicodeString(L"pattern.png"))
+    EXPECT_TRUE(linkedFile(ceramic->get_linked_texture_ward_specular_color()) ==
+                UnicodeString(L"pattern.png"))
         << "without a pattern the specular texture stays as it was";
 }
 
@@ -155,7 +158,8 @@ TEST_F(ConcreteWardMaterialTest, NewConcreteWritesOnlyItsStartingValues)
     EXPECT_TRUE(concrete->get_ward_image_fade_modulate_tint());
     EXPECT_EQ(concrete->get_ward_image_fade_enable(), 0);
     EXPECT_EQ(concrete->get_ward_reflectivity(), kKeptReflectivity);
-    EXPECT_EQ(concrete->get_ward_diffuse_color(), ulsi::AShader::linearizeColor(concrete->get_concrete_color()));
+    EXPECT_EQ(concrete->get_ward_diffuse_color(),
+              ulsi::AShader::linearizeColor(concrete->get_concrete_color()));
 }
 
 TEST_F(ConcreteWardMaterialTest, FinishAndSealantSelectTheReflectance)
@@ -171,18 +175,12 @@ TEST_F(ConcreteWardMaterialTest, FinishAndSealantSelectTheReflectance)
         int procedure;
     };
     const Case cases[] = {
-        {-1, 0, false, 1.0f, 0.15f, 3.0f, std::nullopt, 0},
-        {0, 0, true, 0.01f, 0.5f, 0.1f, 0.325f, 0},
-        {1, 0, true, 0.01f, 0.5f, 0.1f, 0.325f, 0},
-        {1, 2, false, 1.0f, 0.15f, 3.0f, 0.5f, 0},
-        {2, 0, false, 1.0f, 0.15f, 3.0f, 0.3f, 5},
-        {2, 1, false, 1.0f, 0.15f, 3.0f, 0.2f, 0},
-        {3, 0, false, 1.0f, 0.05f, 3.0f, 0.475f, 0},
-        {3, 1, false, 1.0f, 0.15f, 3.0f, 0.2f, 0},
-        {4, 0, true, 0.01f, 0.5f, 0.8f, 0.2f, 0},
-        {4, 2, false, 1.0f, 0.15f, 0.8f, 0.5f, 0},
-        {5, 0, false, 1.0f, 0.15f, 3.0f, std::nullopt, 0},
-        {0, 7, false, 1.0f, 0.15f, 3.0f, std::nullopt, 0},
+        {-1, 0, false, 1.0f, 0.15f, 3.0f, std::nullopt, 0}, {0, 0, true, 0.01f, 0.5f, 0.1f, 0.325f, 0},
+        {1, 0, true, 0.01f, 0.5f, 0.1f, 0.325f, 0},         {1, 2, false, 1.0f, 0.15f, 3.0f, 0.5f, 0},
+        {2, 0, false, 1.0f, 0.15f, 3.0f, 0.3f, 5},          {2, 1, false, 1.0f, 0.15f, 3.0f, 0.2f, 0},
+        {3, 0, false, 1.0f, 0.05f, 3.0f, 0.475f, 0},        {3, 1, false, 1.0f, 0.15f, 3.0f, 0.2f, 0},
+        {4, 0, true, 0.01f, 0.5f, 0.8f, 0.2f, 0},           {4, 2, false, 1.0f, 0.15f, 0.8f, 0.5f, 0},
+        {5, 0, false, 1.0f, 0.15f, 3.0f, std::nullopt, 0},  {0, 7, false, 1.0f, 0.15f, 3.0f, std::nullopt, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "finish " << c.finish << " sealant " << c.sealant);
@@ -233,8 +231,8 @@ TEST_F(ConcreteWardMaterialTest, BroomFinishesBuildANormalMapFromTheirPath)
         }
         EXPECT_TRUE(concrete->get_ward_normal0_enable());
         EXPECT_EQ(concrete->get_ward_normal0_amount(), 0.5f * 0.4f);
-        const auto* broom =
-            dynamic_cast<const ulsi::TextureInfo_UnifiedBitmap*>(concrete->get_linked_texture_ward_normal0_map());
+        const auto* broom = dynamic_cast<const ulsi::TextureInfo_UnifiedBitmap*>(
+            concrete->get_linked_texture_ward_normal0_map());
         ASSERT_NE(broom, nullptr);
         EXPECT_TRUE(broom->get_fileName() == UnicodeString(c.expected));
         const float repetitions = 1.0f / (20.0f * 100.0f);
@@ -289,8 +287,8 @@ TEST_F(ConcreteWardMaterialTest, BrightnessModeSelectsTheImageFade)
         const wchar_t* fadeTexture; // null: none
     };
     const Case cases[] = {
-        {1, true, 4, nullptr}, {2, true, 2, L"variation.png"}, {2, false, 2, nullptr}, {0, true, 0, nullptr},
-        {9, true, 0, nullptr},
+        {1, true, 4, nullptr}, {2, true, 2, L"variation.png"}, {2, false, 2, nullptr},
+        {0, true, 0, nullptr}, {9, true, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " map " << c.withMap);

@@ -10,12 +10,12 @@ namespace ulsi = Ulvo::LumoraShaderInterface;
 
 namespace {
 
-using ulsi_test::bitmapOf;
-using ulsi_test::linkedFile;
-using ulsi_test::makeInterface;
 using ulsi::UnicodeString;
+using ward_kind_test::bitmapOf;
+using ward_kind_test::linkedFile;
+using ward_kind_test::makeInterface;
 
-class GenericWardMaterialTest : public ulsi_test::WardKindTest {};
+class GenericWardMaterialTest : public ward_kind_test::WardKindTest {};
 
 const lum::Vec3f kWhite{1.0f, 1.0f, 1.0f};
 
@@ -67,7 +67,8 @@ TEST_F(GenericWardMaterialTest, ScalarsAndTheirLinksReachTheWardParameters)
 
     generic->clear_linked_texture_generic_glossiness();
     generic->update();
-    EXPECT_FALSE(generic->has_linked_texture_ward_glossiness()) << "a dropped link is dropped on the Ward side";
+    EXPECT_FALSE(generic->has_linked_texture_ward_glossiness())
+        << "a dropped link is dropped on the Ward side";
 }
 
 TEST_F(GenericWardMaterialTest, SelfIlluminationFollowsLuminanceTemperatureAndFilter)
@@ -99,7 +100,8 @@ TEST_F(GenericWardMaterialTest, SelfIlluminationFollowsLuminanceTemperatureAndFi
     generic->update();
     const lum::Vec3f glow = ulsi::InterfaceUtil::kelvin2RGB(6500.0f, 5.0f, kWhite);
     EXPECT_EQ(generic->get_ward_additional_color(), (lum::Vec4f{glow.x, glow.y, glow.z, 1.0f}));
-    EXPECT_TRUE(linkedFile(generic->get_linked_texture_ward_additional_color()) == UnicodeString(L"filter.png"));
+    EXPECT_TRUE(linkedFile(generic->get_linked_texture_ward_additional_color()) ==
+                UnicodeString(L"filter.png"));
 }
 
 // A photometric scale of 0 would make the glow infinite; the luminance is then taken as it stands.

@@ -4,6 +4,10 @@
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "UlvoLumoraShaderInterface/UnicodeString.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
+#include "core/AShaderLibrary.h"
+#include "core/MaterialHooks.h"
+#include "core/ShaderGraphVisitor.h"
+#include "core/ShaderPreprocessor.h"
 #include "support/InMemoryImageReader.h"
 
 #include "lum/recorder.h"
@@ -12,7 +16,8 @@
 
 #include <memory>
 
-namespace ulsi_test {
+// Apart from the Ward base tests' helpers, which share this folder and some names.
+namespace ward_kind_test {
 
 namespace ulsi = Ulvo::LumoraShaderInterface;
 
@@ -42,18 +47,45 @@ inline ulsi::UnicodeString linkedFile(const ulsi::TextureInfo* linked)
     return bitmap != nullptr ? bitmap->get_fileName() : ulsi::UnicodeString();
 }
 
-// The library started over an in-memory image reader, stopped again after the test.
+// The library started over an in-memory image reader with generated shaders, stopped again after the
+// test. The graph code generation is installed here as well, so that a shader made for a material declares
+// the uniforms of its linked descriptions whether or not start-up installs it.
 class WardKindTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ulsi::AShader::shutdown();
         ulsi::AShader::init(&reader, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
+        ulsi::usePrecompiledShaders.set("false");
+        m_previousCodegen = ulsi::proceduralCodegen();
+        m_previousHooks = ulsi::materialHooks();
+        ulsi::setProceduralCodegen(&ulsi::kShaderGraphCodegen);
+        ulsi::setMaterialHooks(&ulsi::kShaderGraphMaterialHooks);
         lum::recorder::reset();
     }
-    void TearDown() override { ulsi::AShader::shutdown(); }
+    void TearDown() override
+    {
+        ulsi::AShader::shutdown();
+        ulsi::setProceduralCodegen(m_previousCodegen);
+        ulsi::setMaterialHooks(m_previousHooks);
+    }
 
-    InMemoryImageReader reader;
+    ulsi_test::InMemoryImageReader reader;
+
+private:
+    const ulsi::ProceduralCodegen* m_previousCodegen = nullptr;
+    const ulsi::MaterialHooks* m_previousHooks = nullptr;
 };
 
+} // namespace ward_kind_test
+
+// The same helpers under the shared test namespace, for suites that include only this header. A TU that
+// also includes WardTestMaterial.h takes them from ward_kind_test: its bitmapOf returns another type.
+namespace ulsi_test {
+using ward_kind_test::bitmapOf;
+using ward_kind_test::DestroyInterface;
+using ward_kind_test::linkedFile;
+using ward_kind_test::makeInterface;
+using ward_kind_test::Owned;
+using ward_kind_test::WardKindTest;
 } // namespace ulsi_test
