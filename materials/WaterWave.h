@@ -17,10 +17,12 @@ public:
     int next()
     {
         m_next = m_next * 1103515245u + 12345u;
-        return static_cast<int>((m_next / 65536u) % 32768u);
+        return valueOf(m_next);
     }
 
 private:
+    static int valueOf(std::uint32_t state) { return static_cast<int>((state / 65536u) % 32768u); }
+
     std::uint32_t m_next = 1;
 };
 

@@ -15,6 +15,13 @@
 #include <random>
 #include <vector>
 
+// The column-order transform below must round every step, as the library does.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace {
 
 using namespace Ulvo::LumoraShaderInterface;
@@ -45,10 +52,10 @@ std::vector<std::uint8_t> imageOf(const WaterWaveGenerator& generator)
     return {generator.image(), generator.image() + kCells * 3};
 }
 
-// The transform step by step as stated: the reversed-carry counter, then the stages with the column j outside
+// The transform in its plain order: the reversed-carry counter, then the stages with the column j outside
 // the blocks and the twiddle advanced once per column. The library's transform reorders this work and must
 // give the same bits.
-void statedTransform(float* data, int count)
+void columnOrderTransform(float* data, int count)
 {
     const int n = count / 2;
     if (n < 2 || (n & (n - 1)) != 0) return;
@@ -145,18 +152,19 @@ TEST(WaterWaveTransform, SmallCases)
     inverseFFT(nullptr, 16); // harmless
 }
 
-TEST(WaterWaveTransform, MatchesTheStatedStepsBitForBit)
+TEST(WaterWaveTransform, MatchesTheColumnOrderBitForBit)
 {
     std::mt19937 engine(12345);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    // Sizes on both sides of the transform's cache block, up to the wave grid itself.
-    for (int n : {2, 4, 8, 64, 2048, 4096, 8192, 65536, kCells}) {
+    // Sizes on both sides of the transform's cache block, the wave grid itself, and one beyond the stages
+    // whose twiddles are kept.
+    for (int n : {2, 4, 8, 32, 64, 2048, 4096, 8192, 65536, kCells, 2 * kCells}) {
         SCOPED_TRACE(n);
         std::vector<float> data(2 * static_cast<std::size_t>(n));
         for (float& x : data)
             x = value(engine);
         std::vector<float> expected = data;
-        statedTransform(expected.data(), 2 * n);
+        columnOrderTransform(expected.data(), 2 * n);
         inverseFFT(data.data(), 2 * n);
         EXPECT_EQ(std::memcmp(data.data(), expected.data(), data.size() * sizeof(float)), 0);
     }
@@ -261,6 +269,7 @@ TEST(WaterWaveGenerator, FixedSeedGivesTheFixedImage)
     WaterWaveGenerator first;
     first.generate(kAmplitude, kGravity, kWind, kSmallWaveFactor, 0.0f);
     const std::vector<std::uint8_t> image = imageOf(first);
+    // Pinned: any change to the sequence, the spectrum, the transform or the bytes shows here.
     EXPECT_EQ(fnv1a(image.data(), image.size()), 0xcac9a953abc5615cull);
 
     first.generate(kAmplitude, kGravity, kWind, kSmallWaveFactor, 0.0f);
