@@ -1,5 +1,6 @@
 #include "UlvoLumoraShaderInterface/Parameter.h"
 #include "UlvoLumoraShaderInterface/TextureInfo.h"
+#include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 
 #include "support/InMemoryAsset.h"
 
@@ -121,6 +122,9 @@ TEST(ParameterText, LinkedTextureDescribesPlacementByShape)
     Description3D solid;
     setDescribed(solid, "offset", lum::Vec3f{1.0f, 2.0f, 3.0f});
     const PlainDescription plain;
+    TextureInfo_UnifiedBitmap bitmap;
+    setDescribed(bitmap, "fileName", UnicodeString(L"maple.png"));
+    setDescribed(bitmap, "scale", lum::Vec2f{0.5f, 0.5f});
 
     auto heading = [](const TextureInfo& d) { return text(UnicodeString::fromNarrow(typeid(d).name())); };
     struct Case {
@@ -136,6 +140,10 @@ TEST(ParameterText, LinkedTextureDescribesPlacementByShape)
          heading(solid) + L"\r\nangle3f 0.000000, 0.000000, 0.000000\r\noffset3f 1.000000, 2.000000, 3.000000"
                           L"\r\nscale3f 1.000000, 1.000000, 1.000000"},
         {"neither", &plain, heading(plain) + L"\r\nangle3f 0.000000, 0.000000, 0.000000"},
+        // A bitmap is headed by its image file, not by its class.
+        {"bitmap", &bitmap,
+         L"maple.png\r\nangle3f 0.000000, 0.000000, 0.000000\r\noffset2f 0.000000, 0.000000"
+         L"\r\nscale2f 0.500000, 0.500000"},
     };
     for (const Case& c : cases) {
         Parameter<int> parameter;

@@ -113,6 +113,20 @@ TEST_F(Startup, StoppedBeforeInitStartedAfterStoppedAgainAfterShutdown)
               ulsi::ShaderOptions::LinearizationTexturesAndParameters);
 }
 
+TEST_F(Startup, HostTextureLockIsKeptByShutdownAndAMissingOneIsTheSharedDummyLock)
+{
+    ulsi::ALock* const previous = ulsi::Library::textureLock();
+    EventLog textureLog;
+    LoggingLock textureLock{textureLog};
+    ulsi::AShader::init(nullptr, ulsi::UnicodeString(), &callback, &textureLock, &lock, nullptr);
+    EXPECT_EQ(ulsi::Library::textureLock(), &textureLock);
+    ulsi::AShader::shutdown();
+    EXPECT_EQ(ulsi::Library::textureLock(), &textureLock);
+    ulsi::AShader::init(nullptr, ulsi::UnicodeString(), &callback, nullptr, &lock, nullptr);
+    EXPECT_EQ(ulsi::Library::textureLock(), ulsi::DummyLock::shared());
+    ulsi::Library::setTextureLock(previous);
+}
+
 TEST_F(Startup, ShutdownWithoutInitReleasesNothing)
 {
     const int factories = ulsi::ShaderFactory::NetObjectCount();

@@ -78,6 +78,30 @@ TEST(DVarConsole, RepliesToCommandLines)
     EXPECT_EQ(number.value(), 2);
 }
 
+TEST(DVarConsole, CreatorPictureEndsWithItsOkLine)
+{
+    bool quit = false;
+    std::string const reply = consoleReply("creator", quit);
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(consoleReply("c", quit), reply);
+    std::string const okLine = "OK Creator has been displayed\r\n";
+    ASSERT_GT(reply.size(), okLine.size());
+    EXPECT_EQ(reply.substr(reply.size() - okLine.size()), okLine);
+    // Every line of the picture ends with CR LF, and none begins as a reply's last line does, so a client
+    // reading up to an "OK" or "ERROR" line stops at the right one.
+    std::string const picture = reply.substr(0, reply.size() - okLine.size());
+    ASSERT_FALSE(picture.empty());
+    for (size_t start = 0, end; start < picture.size(); start = end + 2) {
+        end = picture.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << picture.substr(start);
+        std::string const line = picture.substr(start, end - start);
+        EXPECT_NE(line.rfind("OK", 0), 0u) << line;
+        EXPECT_NE(line.rfind("ERROR", 0), 0u) << line;
+    }
+    EXPECT_EQ(consoleReply("Creator", quit),
+              "ERROR command not accepted: 'Creator' (43 72 65 61 74 6f 72)\n\r");
+}
+
 TEST(DVarConsole, IndexAssignmentSetsOnlyThatEntryOfASharedName)
 {
     DVarBool first("console_shared", false);
