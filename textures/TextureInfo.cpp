@@ -14,13 +14,19 @@ using Ulvo::Marl::IAssetAdapter;
 
 namespace {
 
-// Depth of the createTextureInfo calls running on this thread. Kinds read their colour inputs through the
-// public createTextureInfo from inside their own set, so the nesting is counted here, not passed along.
+// Depth of the createTextureInfo calls running on this thread, and the descriptions made since the outermost
+// one began. Kinds read their colour inputs through the public createTextureInfo from inside their own set,
+// so both are counted here, not passed along.
 thread_local int t_textureInfoDepth = 0;
+thread_local int t_textureInfoCount = 0;
 
 class NestingGuard {
 public:
-    NestingGuard() { ++t_textureInfoDepth; }
+    NestingGuard()
+    {
+        if (t_textureInfoDepth == 0) t_textureInfoCount = 0;
+        ++t_textureInfoDepth;
+    }
     ~NestingGuard() { --t_textureInfoDepth; }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
@@ -53,6 +59,7 @@ TextureInfo* createTextureInfoFrom(const TextureKindTable& kinds, const char* pr
 {
     if (propertyName == nullptr || t_textureInfoDepth >= kMaxTextureInfoDepth) return nullptr;
     const NestingGuard nesting;
+    if (t_textureInfoCount >= kMaxTextureInfoCount) return nullptr;
 
     IAssetAdapter* connectedAdapter = nullptr;
     const bool isConnected = adapter.getConnectedAsset(propertyName, connectedAdapter, 0);
@@ -66,14 +73,17 @@ TextureInfo* createTextureInfoFrom(const TextureKindTable& kinds, const char* pr
 
     if (std::strcmp(propertyName, "haze") == 0 && std::strcmp(type, "Hemispherical") == 0) {
         Ulvo::Objects::KString fileName;
-        if (connected->getString("hemispherical_Bitmap", fileName))
+        if (connected->getString("hemispherical_Bitmap", fileName)) {
+            ++t_textureInfoCount;
             return createHemisphericalBitmap(kinds, fileName);
+        }
     }
 
     const TextureInfoFactory create = findKind(kinds, type);
     if (create == nullptr) return nullptr;
     std::unique_ptr<TextureInfo> result(create());
     if (result == nullptr) return nullptr;
+    ++t_textureInfoCount;
     result->set(*connected, unit, resolution);
     return result.release();
 }

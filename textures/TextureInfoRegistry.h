@@ -35,6 +35,10 @@ constexpr const char* kUnifiedBitmapTypeName = "UnifiedBitmap";
 // Nested descriptions (a pattern whose colour is a pattern ...) deeper than this are treated as absent, so
 // an asset graph that links back to itself cannot recurse without bound.
 constexpr int kMaxTextureInfoDepth = 32;
+// Descriptions made by one outermost createTextureInfo call, nested ones included, beyond which the rest are
+// treated as absent. The depth alone does not bound the work: a pattern whose two colours both link back to
+// its own asset would otherwise make 2^32 descriptions.
+constexpr int kMaxTextureInfoCount = 256;
 
 // createTextureInfo over a given table of kinds; the public call passes builtInTextureKinds().
 TextureInfo* createTextureInfoFrom(const TextureKindTable& kinds, const char* propertyName,

@@ -53,7 +53,8 @@ public:
     void copy(const TextureInfo* source);
 
     // The description of the asset connected to the property, or null when none is connected, its type
-    // cannot be read or is not a known kind, or descriptions are nested too deeply. The caller owns it.
+    // cannot be read or is not a known kind, or descriptions are nested too deeply or too many have been
+    // made under one outermost call. The caller owns it.
     static TextureInfo* createTextureInfo(const char* propertyName, const Ulvo::Marl::IAssetAdapter& adapter,
                                           halvard::platform::data::units::tUnit unit,
                                           Ulvo::Kivo::ETextureResolution resolution);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -651,6 +653,37 @@ TEST_F(TextureInfoProceduralTest, ColourInputLinkingItsOwnAssetStopsAtTheDepthLi
     EXPECT_EQ(depth, ulsi::kMaxTextureInfoDepth);
     EXPECT_EQ(InMemoryAsset::liveConnectedViews(), 0);
     loop->remove("noise_Color1"); // breaks the fixture's ownership cycle
+}
+
+// Both colours of a checker link back to its own asset: depth alone would leave a tree of 2^32 descriptions.
+TEST_F(TextureInfoProceduralTest, ColoursBothLinkingTheirOwnAssetMakeABoundedTree)
+{
+    auto loop = std::make_shared<InMemoryAsset>("Checker");
+    loop->connect("checker_color1", loop).connect("checker_color2", loop);
+    InMemoryAsset host("Generic");
+    host.connect("diffuse", loop);
+
+    struct Extent {
+        int count = 0;
+        int depth = 0;
+    };
+    const std::function<Extent(const TextureInfo*)> measure = [&](const TextureInfo* d) {
+        if (d == nullptr) return Extent{};
+        const auto* checker = static_cast<const TextureInfo_Checker*>(d);
+        const Extent a = measure(checker->get_linked_texture_color1());
+        const Extent b = measure(checker->get_linked_texture_color2());
+        return Extent{1 + a.count + b.count, 1 + std::max(a.depth, b.depth)};
+    };
+    for (int call = 0; call < 2; ++call) { // the count starts afresh with every outermost call
+        SCOPED_TRACE(call);
+        const std::unique_ptr<TextureInfo> made(
+            TextureInfo::createTextureInfo("diffuse", host, kUnitInch, eTextureResolutionMedium));
+        const Extent extent = measure(made.get());
+        EXPECT_EQ(extent.count, ulsi::kMaxTextureInfoCount);
+        EXPECT_EQ(extent.depth, ulsi::kMaxTextureInfoDepth);
+        EXPECT_EQ(InMemoryAsset::liveConnectedViews(), 0);
+    }
+    loop->remove("checker_color1").remove("checker_color2"); // breaks the fixture's ownership cycle
 }
 
 // A length is stored directly and keeps the parameter's linked texture; a value stored through the name
