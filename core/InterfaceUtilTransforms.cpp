@@ -61,13 +61,23 @@ lum::Mat3f eulerToMatrix3(const lum::Vec3f& radians)
     return r;
 }
 
+// Written out rather than transposed from eulerToMatrix3: texture transforms multiply each product's factors
+// in this order, which rounds differently from that one's for about half of all angles.
 lum::Mat4f eulerToMatrix4Transposed(float x, float y, float z)
 {
-    const lum::Mat3f r = eulerToMatrix3({x, y, z});
+    const float cx = std::cos(x), sx = std::sin(x);
+    const float cy = std::cos(y), sy = std::sin(y);
+    const float cz = std::cos(z), sz = std::sin(z);
     lum::Mat4f m;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            m[4 * column + row] = r[3 * row + column];
+    m[0] = cz * cy;
+    m[1] = sz * cy;
+    m[2] = -sy;
+    m[4] = sx * sy * cz - cx * sz;
+    m[5] = sx * sy * sz + cx * cz;
+    m[6] = sx * cy;
+    m[8] = cx * sy * cz + sx * sz;
+    m[9] = cx * sy * sz - sx * cz;
+    m[10] = cx * cy;
     return m;
 }
 

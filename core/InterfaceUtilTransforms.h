@@ -12,7 +12,8 @@ inline constexpr float kDegreesToRadians = 0.017453292f;
 
 // Rz(z)*Ry(y)*Rx(x) of column-vector algebra (x turned first), stored row by row; angles in radians.
 lum::Mat3f eulerToMatrix3(const lum::Vec3f& radians);
-// The same rotation with its columns written as rows 0 to 2 of a 4 x 4, for row vectors.
+// The same rotation with its columns written as rows 0 to 2 of a 4 x 4, for row vectors; the last bit of an
+// element may differ from eulerToMatrix3's.
 lum::Mat4f eulerToMatrix4Transposed(float x, float y, float z);
 // Rotation, then per-axis scale, then translation; angles in radians.
 lum::Mat4f composeTransform3D(lum::Vec3f translation, lum::Vec3f scale, lum::Vec3f angles);

@@ -377,8 +377,9 @@ void writeSobelRow(const float* heights, int width, int height, int r, float str
         const float gy = below[xm] + 2.0f * below[x] + below[xp] - above[xm] - 2.0f * above[x] - above[xp];
         const float sx = gx * strength;
         const float sy = gy * strength;
-        const float inverseLength = 1.0f / std::sqrt(sx * sx + sy * sy + 16.0f);
-        writer.write(-sx * inverseLength, -sy * inverseLength, 4.0f * inverseLength);
+        // Divided by the length, not multiplied by its reciprocal, which rounds differently.
+        const float length = std::sqrt(sx * sx + sy * sy + 16.0f);
+        writer.write(-sx / length, -sy / length, 4.0f / length);
     }
 }
 

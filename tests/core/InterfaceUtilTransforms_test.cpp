@@ -102,6 +102,27 @@ TEST(InterfaceUtilTransforms, RotationTurnsXFirstThenYThenZ)
     expectNear(transformPoint(yOnly, lum::Vec3f{0, 0, 1}), lum::Vec3f{1, 0, 0});
 }
 
+TEST(InterfaceUtilTransforms, RotationElementsKeepTheirProductOrder)
+{
+    // At these angles elements 4 and 9 round differently when their factors are multiplied in another order.
+    const float x = 10.0f * ulsi::kDegreesToRadians;
+    const float y = 50.0f * ulsi::kDegreesToRadians;
+    const float z = 10.0f * ulsi::kDegreesToRadians;
+    const float cx = std::cos(x), sx = std::sin(x);
+    const float cy = std::cos(y), sy = std::sin(y);
+    const float cz = std::cos(z), sz = std::sin(z);
+    const float expected[4][4] = {
+        {cz * cy, sz * cy, -sy, 0},
+        {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy, 0},
+        {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy, 0},
+        {0, 0, 0, 1},
+    };
+    const lum::Mat4f m = ulsi::eulerToMatrix4Transposed(x, y, z);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(m[4 * row + column], expected[row][column]) << "row " << row << " column " << column;
+}
+
 TEST(InterfaceUtilTransforms, CompositionTurnsThenScalesThenMoves)
 {
     const float quarter = 90.0f * ulsi::kDegreesToRadians;

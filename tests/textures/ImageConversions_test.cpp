@@ -374,6 +374,19 @@ TEST(ImageConversions, NormalMapIsTheScaledSobelGradient)
     }
 }
 
+TEST(ImageConversions, NormalComponentsAreDividedByTheLength)
+{
+    // Gy of the middle row is 5, where -5 / sqrt(41) and -5 * (1 / sqrt(41)) differ in the last bit.
+    OpenImage open(InMemoryImage::floatsOf(1, 3, 3, {0, 0, 0, 0, 0, 0, 1.25f, 0, 0}));
+    lum::TextureDescriptor descriptor;
+    TexelBuffers buffers;
+    ASSERT_TRUE(buildNormalMap(open.reader, 1.0f, false, 1, descriptor, buffers));
+    const float length = std::sqrt(41.0f);
+    const std::vector<float> expected = {
+        0, 0, 1, 0, -5.0f / length, 4.0f / length, 0, 5.0f / length, 4.0f / length};
+    EXPECT_EQ(floatsOf(descriptor, descriptor.texels), expected);
+}
+
 std::vector<float> normalize(float x, float y, float z)
 {
     const float length = std::sqrt(x * x + y * y + z * z);
