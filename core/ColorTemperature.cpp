@@ -61,6 +61,10 @@ lum::Vec3f colorTemperatureToRGB(float temperature, float luminance, lum::Vec3f 
     const lum::Vec3f xyz = blackbodyToXYZ(static_cast<double>(temperature));
     // Kept for compatibility: a luminance of exactly 0.9 counts as 1.
     if (luminance == 0.9f) luminance = 1.0f;
+    // Far below visible light the black body has no luminance left to scale by: such a colour is black
+    // (the channel floor), not infinities that would reach a shader.
+    if (!(xyz.y > 0.0f) || !std::isfinite(xyz.y))
+        return lum::Vec3f{kChannelFloor * tint.x, kChannelFloor * tint.y, kChannelFloor * tint.z};
     const float inverseY = 1.0f / xyz.y;
     const lum::Vec3f scaled{xyz.x * luminance * inverseY, xyz.y * luminance * inverseY,
                             xyz.z * luminance * inverseY};

@@ -89,3 +89,16 @@ TEST(ColorTemperature, BlackBodyIsNormalisedToUnitLuminance)
     expectSame(ulsi::xyzToLinearRGB(lum::Vec3f{0.0f, 1.0f, 0.0f}),
                lum::Vec3f{-1.537150f, 1.875992f, -0.204043f});
 }
+
+// A temperature so low that the black body has no luminance gives the floor colour, never infinities.
+TEST(ColorTemperature, TemperatureWithoutLuminanceGivesTheFloorNotInfinities)
+{
+    for (float kelvin : {1.0f, 10.0f, 50.0f}) {
+        SCOPED_TRACE(kelvin);
+        const lum::Vec3f rgb = ulsi::InterfaceUtil::kelvin2RGB(kelvin, 1.0f, lum::Vec3f{1.0f, 2.0f, 1.0f});
+        EXPECT_TRUE(std::isfinite(rgb.x) && std::isfinite(rgb.y) && std::isfinite(rgb.z));
+        EXPECT_GE(rgb.x, 0.0f);
+        EXPECT_GE(rgb.y, 0.0f);
+        EXPECT_GE(rgb.z, 0.0f);
+    }
+}
