@@ -7,6 +7,7 @@
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
 #include "core/MaterialHooks.h"
+#include "core/ShaderGraphVisitor.h"
 
 #include "Ulvo/Objects.h"
 #include "lum/lum.h"
@@ -20,8 +21,8 @@ namespace {
 // The shader library of the precompiled road when neither the caller, the interface nor init names one.
 constexpr const wchar_t* kDefaultShaderLibrary = L"UlvoLumoraShaders";
 
-// Constant-initialised, so a layer may install its hooks from a static initialiser in any order.
-std::atomic<const MaterialHooks*> installedMaterialHooks{nullptr};
+// Constant-initialised: the graph descriptions are there before any static initialiser runs.
+std::atomic<const MaterialHooks*> installedMaterialHooks{&kShaderGraphMaterialHooks};
 
 // The renderer and the shader factory take narrow names; the empty name is the empty text, not null.
 const char* narrowName(const UnicodeString& name)
@@ -208,7 +209,7 @@ TextureRef AShader::createTextureHandle()
     return TextureRef(Texture::createUncachedHandle());
 }
 
-UnicodeString AShader::getShaderGraphDescription()
+UnicodeString AShader::getShaderGraphDescription() const
 {
     UnicodeString description;
     const MaterialHooks* hooks = installedMaterialHooks.load();

@@ -225,11 +225,12 @@ private:
 LumoraShaderCode::LumoraShaderCode(const char* source) : m_source(source ? source : "") {}
 
 void LumoraShaderCode::generate(ShaderFactory* factory, ShaderIncludeSet* includes, AMaterial* material,
-                                const char* name, const char* signature)
+                                const char* name, const char* signature, const char* graphs)
 {
     // The texts may point into this record; take them before replacing.
     std::string newName = name ? name : "";
     std::string newSignature = signature ? signature : "";
+    m_graphs = graphs ? graphs : "";
     m_factory = factory;
     m_material = material;
     m_name = std::move(newName);

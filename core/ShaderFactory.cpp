@@ -1,5 +1,6 @@
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 
+#include "UlvoLumoraShaderInterface/AMaterial.h"
 #include "core/LumoraShaderCode.h"
 #include "core/ShaderPreprocessor.h"
 
@@ -19,6 +20,28 @@ constexpr int kBucketCount = 41;
 } // namespace
 
 int ShaderFactory::mNetObjectCount = 0;
+
+UnicodeString ShaderFactory::materialGraphs(const AMaterial* material)
+{
+    if (material == nullptr) return UnicodeString();
+    UnicodeString graphs = proceduralGraphSignature(material);
+    const UnicodeString linked = material->getShaderGraphDescription();
+    if (!linked.empty()) {
+        graphs += UnicodeString(L"\n");
+        graphs += linked;
+    }
+    return graphs;
+}
+
+namespace {
+
+std::string narrowText(const UnicodeString& text)
+{
+    const char* narrow = text.c_str();
+    return narrow ? narrow : "";
+}
+
+} // namespace
 
 ShaderFactory::ShaderFactory() : m_registry(kBucketCount) {}
 
@@ -66,10 +89,8 @@ const char* ShaderFactory::GetStaticShaderCodeForMaterial(const UStringA* name,
     const LumoraShaderCode& record = **found;
     // The text must declare this very name (an include generation declares
     // none) and have been expanded for the same graphs.
-    const UnicodeString signature = proceduralGraphSignature(material);
-    const char* narrowSignature = signature.c_str();
     if (std::string(record.nameText()) != name->GetBuffer() ||
-        std::string(record.signatureText()) != (narrowSignature ? narrowSignature : ""))
+        record.graphsText() != narrowText(materialGraphs(material)))
         return "";
     return record.outputText();
 }
@@ -102,12 +123,15 @@ const char* ShaderFactory::CreateShader(const UStringA* name, AMaterial* materia
         }
     }
 
+    const std::string graphs = narrowText(materialGraphs(material));
     bool registerVariant = compileName != name;
     if (registerVariant) {
         if (LumoraShaderCode* const* variant = m_registry.Find(compileName)) {
-            if ((*variant)->signatureText() == signature) return (*variant)->outputText();
-            // Another graph under the same 32-bit hash: its text must not be
-            // handed out, and this graph's text cannot take the name.
+            if ((*variant)->graphsText() == graphs) return (*variant)->outputText();
+            // Other graphs under the same name (a 32-bit hash collision, or the
+            // same procedural graphs with other bitmaps, which the name leaves
+            // out but the text holds): the text must not be handed out, and
+            // this material's text cannot take the name.
             registerVariant = false;
         }
     }
@@ -120,7 +144,7 @@ const char* ShaderFactory::CreateShader(const UStringA* name, AMaterial* materia
     // itself never regenerates the record being generated.
     ShaderIncludeSet includes(kBucketCount);
     includes.Add(name);
-    record->generate(this, &includes, material, compileName->GetBuffer(), signature.c_str());
+    record->generate(this, &includes, material, compileName->GetBuffer(), signature.c_str(), graphs.c_str());
     if (registerVariant) RegisterShader(compileName, record);
     return record->outputText();
 }

@@ -112,10 +112,19 @@ std::wstring uniformNameFromPath(const std::vector<const AParameter*>& path)
     return name;
 }
 
-std::string toNarrow(const UnicodeString& text)
+// Generated text is ASCII apart from unusual parameter names, which take the locale's conversion that every
+// other narrow name of the library takes.
+std::string toNarrow(const std::wstring& text)
 {
-    const char* narrow = text.c_str();
-    return narrow != nullptr ? std::string(narrow) : std::string();
+    std::string narrow(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] <= 0 || text[i] >= 0x80) {
+            const char* converted = UnicodeString(text.c_str()).c_str();
+            return converted != nullptr ? std::string(converted) : std::string();
+        }
+        narrow[i] = static_cast<char>(text[i]);
+    }
+    return narrow;
 }
 
 template <typename Enumeration> bool readEnumeration(const AParameter& leaf, int& value)
@@ -383,7 +392,7 @@ std::string materialUniformDeclarations(const AMaterial* material)
     if (material != nullptr)
         for (const AParameter* parameter : *material)
             if (parameter->hasLinkedTexture()) declarations += uniformDeclarations(parameter);
-    return toNarrow(UnicodeString(declarations.c_str()));
+    return toNarrow(declarations);
 }
 
 std::string materialProceduralInputCode(const AMaterial* material, const Ulvo::Objects::UStringA* tag)
@@ -392,7 +401,15 @@ std::string materialProceduralInputCode(const AMaterial* material, const Ulvo::O
     const AParameter* parameter = material->getProceduralParameterByName(tag);
     const std::wstring code =
         proceduralInputCode(UnicodeString::fromNarrow(tag->GetBuffer()).w_str(), parameter);
-    return toNarrow(UnicodeString(code.c_str()));
+    return toNarrow(code);
 }
+
+const ProceduralCodegen kShaderGraphCodegen = {
+    getProceduralGraphSignature,
+    materialUniformDeclarations,
+    materialProceduralInputCode,
+};
+
+const MaterialHooks kShaderGraphMaterialHooks = {getParameterGraphName};
 
 } // namespace Ulvo::LumoraShaderInterface

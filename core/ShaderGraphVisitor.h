@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UlvoLumoraShaderInterface/UnicodeString.h"
+#include "core/MaterialHooks.h"
+#include "core/ShaderPreprocessor.h"
 
 #include "Ulvo/Objects.h"
 
@@ -133,5 +135,9 @@ void stripTrailingCommas(UnicodeString& text);
 std::string materialUniformDeclarations(const AMaterial* material);
 // The tag is interned; empty when the material feeds nothing to that input.
 std::string materialProceduralInputCode(const AMaterial* material, const Ulvo::Objects::UStringA* tag);
+
+// The functions above, as the preprocessor and the interface base reach them.
+extern const ProceduralCodegen kShaderGraphCodegen;
+extern const MaterialHooks kShaderGraphMaterialHooks;
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -1,12 +1,15 @@
 #include "core/ShaderPreprocessor.h"
 
+#include "core/ShaderGraphVisitor.h"
+
 #include <atomic>
 
 namespace Ulvo::LumoraShaderInterface {
 
 namespace {
 
-std::atomic<const ProceduralCodegen*> g_codegen{nullptr};
+// Constant-initialised: the graph code generation is there before any static initialiser runs.
+std::atomic<const ProceduralCodegen*> g_codegen{&kShaderGraphCodegen};
 
 } // namespace
 

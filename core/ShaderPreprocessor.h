@@ -13,10 +13,11 @@ namespace Ulvo::LumoraShaderInterface {
 class AMaterial;
 
 // What the shader preprocessor asks of the procedural texture graph code
-// generation. The graph code installs its functions once with
-// setProceduralCodegen; until then (or for any null entry) a material counts
-// as having no procedural graphs: no signature, an empty "uniforms" expansion
-// and the default code of every procedural input pair.
+// generation. The graph visitors' functions (kShaderGraphCodegen) are in place
+// from the start; setProceduralCodegen replaces them. Without a table (or for
+// a null entry) a material counts as having no procedural graphs: no
+// signature, an empty "uniforms" expansion and the default code of every
+// procedural input pair.
 struct ProceduralCodegen {
     // The material's graph signature; empty when it links no procedural description.
     UnicodeString (*getProceduralGraphSignature)(const AMaterial* material);
@@ -29,7 +30,8 @@ struct ProceduralCodegen {
     std::string (*proceduralInputCode)(const AMaterial* material, const Ulvo::Objects::UStringA* tag);
 };
 
-// Null removes the functions. The table must outlive its use.
+// Null removes the functions; passing the previous table restores it. The
+// table must outlive its use.
 void setProceduralCodegen(const ProceduralCodegen* codegen);
 const ProceduralCodegen* proceduralCodegen();
 

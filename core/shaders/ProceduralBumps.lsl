@@ -1,5 +1,5 @@
-// The BumpMap pattern, called by the generated code of a texture graph.
-// Like every pattern but the bitmap it is handed the object-space position, which it does not use.
+// The BumpMap pattern, called by the generated code of a texture graph. Like every pattern but the bitmap it
+// is handed the object-space position, which it does not use.
 float4 BumpMap(float2 uv, float3 p, float depth, texture2D image, float normalScale, float realWorldOffsetX,
                float realWorldOffsetY, float realWorldScaleX, float realWorldScaleY, float4x4 xform, int type,
                float wAngle)

@@ -144,7 +144,7 @@ protected:
     static TextureRef createTextureHandle();
     // The graph descriptions of the linked textures of every parameter, in name order, without separators;
     // empty when no parameter links a texture.
-    UnicodeString getShaderGraphDescription();
+    UnicodeString getShaderGraphDescription() const;
     static lum::Vec3f as3f(const lum::Vec4f& value);
 
     // printf-style text, cut at 4095 bytes, handed to the host's callback under the message lock; dropped
@@ -158,6 +158,8 @@ private:
     friend class Texture;
     friend class InterfaceUtil;
     friend class ALight;
+    // Tells generated texts apart by the graphs they were made for.
+    friend class ShaderFactory;
 
     struct Record;
 

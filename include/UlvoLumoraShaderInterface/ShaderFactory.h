@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoLumoraShaderInterface/Export.h"
+#include "UlvoLumoraShaderInterface/UnicodeString.h"
 
 #include "Ulvo/Objects.h"
 
@@ -78,6 +79,9 @@ protected:
                               AMaterial* material);
 
 private:
+    // What a generated text depends on: the procedural signature that names variants and every graph the
+    // material links, bitmaps included, which that signature leaves out. Empty for no material.
+    ULSI_LOCAL static UnicodeString materialGraphs(const AMaterial* material);
     friend class LumoraShaderCode;
 
     static int mNetObjectCount;

@@ -226,3 +226,29 @@ TEST_F(GenericWardMaterialTest, LeavesTheChannelsItDoesNotName)
 }
 
 } // namespace
+
+namespace {
+
+// The kept shader follows every linked graph, bitmaps included: a bitmap linked after the first update
+// reaches a new shader text, whose uniforms then all arrive.
+TEST_F(GenericWardMaterialTest, BitmapLinkedAfterTheFirstUpdateGetsAShaderThatTakesItsUniforms)
+{
+    reader.addImage(ulsi::UnicodeString(L"late.png"),
+                    ulsi_test::InMemoryImage::generate(2, 2, 3, ulsi::AImageReader::PixelDataInt8,
+                                                       [](int x, int, int) { return 100.0 * x; }));
+    auto material = makeInterface<ulsi::GenericWardMaterial>();
+    ASSERT_TRUE(material->update());
+
+    const ulsi::TextureInfo_UnifiedBitmap bitmap = bitmapOf(L"late.png");
+    material->set_linked_texture_generic_diffuse(&bitmap);
+    lum::recorder::reset();
+    ASSERT_TRUE(material->update());
+    EXPECT_EQ(lum::recorder::shader(material->getHandle()).compileCount, 1) << "made again";
+    for (const lum::recorder::UniformCall& call : lum::recorder::uniformCalls(material->getHandle()))
+        EXPECT_EQ(call.status, lum::recorder::StatusOk) << call.name;
+
+    ASSERT_TRUE(material->update());
+    EXPECT_EQ(lum::recorder::shader(material->getHandle()).compileCount, 1) << "the same graphs keep it";
+}
+
+} // namespace
