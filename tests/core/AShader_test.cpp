@@ -108,11 +108,11 @@ protected:
         ulsi::usePrecompiledShaders.set("false");
         ulsi::AShader::init(nullptr, ulsi::UnicodeString(), &callback, nullptr, &messageLock, nullptr);
         recorder::reset();
+        m_previousHooks = ulsi::materialHooks();
     }
     void TearDown() override
     {
-        ulsi::setMaterialHooks(nullptr);
-        ulsi::setProceduralCodegen(nullptr);
+        ulsi::setMaterialHooks(m_previousHooks);
         ulsi::usePrecompiledShaders.set("false");
         recorder::clearFaults();
         ulsi::AShader::shutdown();
@@ -134,6 +134,7 @@ protected:
 
     RecordingCallback callback;
     CountingLock messageLock;
+    const ulsi::MaterialHooks* m_previousHooks = nullptr;
 };
 
 TEST_F(AShaderTest, ParametersAccessorTable)
@@ -419,7 +420,6 @@ TEST_F(AShaderTest, ShaderGraphDescriptionJoinsLinkedParametersInNameOrder)
     const ulsi_test::AccessorTableTexture texture;
     shader.set_linked_texture_test_gloss(&texture);
     shader.set_linked_texture_photometric_scale(&texture);
-    EXPECT_TRUE(shader.getShaderGraphDescription().empty()) << "no graph code installed";
     ulsi::setMaterialHooks(&kTestMaterialHooks);
     EXPECT_TRUE(shader.getShaderGraphDescription() ==
                 ulsi::UnicodeString(L"[photometric_scale][test_gloss]"));

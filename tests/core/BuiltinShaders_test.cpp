@@ -6,6 +6,8 @@
 #include "lum/lum.h"
 #include "lum/recorder.h"
 
+#include "support/FakeMaterial.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,21 +56,15 @@ constexpr CompleteShader kCompleteShaders[] = {
     {"GradientBackground", false},
 };
 
-// A material for the generation: only its address travels; the fake graph
-// code reads its graph back.
-struct FakeMaterial {
-    std::wstring signature;
-    std::string uniforms;
-    std::string diffuse;
-    AMaterial* get() { return reinterpret_cast<AMaterial*>(this); }
-    static const FakeMaterial& of(const AMaterial* m) { return *reinterpret_cast<const FakeMaterial*>(m); }
-};
+using ulsi_test::FakeMaterial;
 
 const ProceduralCodegen kFakeCodegen = {
     [](const AMaterial* m) { return UnicodeString(FakeMaterial::of(m).signature.c_str()); },
     [](const AMaterial* m) { return FakeMaterial::of(m).uniforms; },
     [](const AMaterial* m, const UStringA* tag) {
-        return std::strcmp(tag->GetBuffer(), "diffuse") == 0 ? FakeMaterial::of(m).diffuse : std::string();
+        const auto& inputs = FakeMaterial::of(m).inputs;
+        const auto found = inputs.find(tag->GetBuffer());
+        return found == inputs.end() ? std::string() : found->second;
     },
 };
 
@@ -186,19 +182,19 @@ TEST_F(BuiltinShaders, ProceduralVariantOfTheWardShaderCompiles)
                                {"float", "thresholdHigh"}, {"float", "thresholdLow"}, {"int", "type"}};
     FakeMaterial graph;
     graph.signature = L"ward_diffuse_color=Noise()";
-    graph.diffuse = "diffuse = Noise(uv, SurfacePositionLocal,";
+    graph.inputs["diffuse"] = "diffuse = Noise(uv, SurfacePositionLocal,";
     for (const auto& leaf : leaves) {
         const std::string uniform = std::string("u_ward_diffuse_color_Noise_") + leaf[1];
         graph.uniforms += std::string("uniform ") + leaf[0] + " " + uniform + ";\n";
-        graph.diffuse += uniform + ",";
+        graph.inputs["diffuse"] += uniform + ",";
     }
-    graph.diffuse.back() = ')';
-    graph.diffuse += ";\n";
+    graph.inputs["diffuse"].back() = ')';
+    graph.inputs["diffuse"] += ";\n";
 
     const UStringA* outName = nullptr;
     const std::string text = generate("hvd_lmsh_Mtl_Ward", graph.get(), &outName);
     EXPECT_NE(outName, InternA("hvd_lmsh_Mtl_Ward"));
-    EXPECT_NE(text.find(graph.diffuse), std::string::npos);
+    EXPECT_NE(text.find(graph.inputs["diffuse"]), std::string::npos);
     EXPECT_EQ(compile(outName->GetBuffer(), text.c_str()), "");
 }
 
@@ -207,7 +203,7 @@ TEST_F(BuiltinShaders, SameMaterialGivesIdenticalText)
     FakeMaterial plain;
     FakeMaterial graph;
     graph.signature = L"ward_diffuse_color=Noise()";
-    graph.diffuse = "diffuse = Noise(uv, SurfacePositionLocal,u_a,u_b,u_c);\n";
+    graph.inputs["diffuse"] = "diffuse = Noise(uv, SurfacePositionLocal,u_a,u_b,u_c);\n";
     ShaderFactory* other = makeFactory();
     for (const CompleteShader& shader : kCompleteShaders) {
         for (FakeMaterial* material : {&plain, &graph}) {

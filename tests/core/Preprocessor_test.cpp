@@ -3,6 +3,8 @@
 #include "core/LumoraShaderCode.h"
 #include "core/ShaderPreprocessor.h"
 
+#include "support/FakeMaterial.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,19 +16,7 @@ using namespace Ulvo::LumoraShaderInterface;
 using Ulvo::Objects::InternA;
 using Ulvo::Objects::UStringA;
 
-// A material the preprocessor only passes to the code generation; the fake
-// generation below reads its texts back from it.
-struct FakeMaterial {
-    std::wstring signature;
-    std::string uniforms;
-    std::map<std::string, std::string> inputs;
-
-    AMaterial* get() { return reinterpret_cast<AMaterial*>(this); }
-    static const FakeMaterial& of(const AMaterial* material)
-    {
-        return *reinterpret_cast<const FakeMaterial*>(material);
-    }
-};
+using ulsi_test::FakeMaterial;
 
 const ProceduralCodegen kFakeCodegen = {
     [](const AMaterial* m) { return UnicodeString(FakeMaterial::of(m).signature.c_str()); },

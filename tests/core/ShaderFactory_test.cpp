@@ -3,6 +3,8 @@
 #include "core/LumoraShaderCode.h"
 #include "core/ShaderPreprocessor.h"
 
+#include "support/FakeMaterial.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,15 +17,10 @@ using Ulvo::Objects::UStringA;
 
 // Only its address travels through the factory; the fake graph code reads
 // the signature back from it.
-struct FakeMaterial {
-    std::wstring signature;
-    AMaterial* get() { return reinterpret_cast<AMaterial*>(this); }
-};
+using ulsi_test::FakeMaterial;
 
 const ProceduralCodegen kSignatureOnly = {
-    [](const AMaterial* m) {
-        return UnicodeString(reinterpret_cast<const FakeMaterial*>(m)->signature.c_str());
-    },
+    [](const AMaterial* m) { return UnicodeString(FakeMaterial::of(m).signature.c_str()); },
     nullptr,
     nullptr,
 };

@@ -7,7 +7,9 @@
 
 #include "core/ShaderPreprocessor.h"
 
+#include "tests/support/FakeMaterial.h"
 #include <cstdint>
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -27,9 +29,6 @@ const ProceduralCodegen kCodegen = {
 };
 
 // Only its address reaches the fake code generation above.
-struct FakeMaterial {
-    int unused = 0;
-};
 
 std::string generateTwice(ShaderFactory& factory, AMaterial* material)
 {
@@ -65,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     generateTwice(*factory, nullptr);
-    FakeMaterial material;
-    generateTwice(*factory, reinterpret_cast<AMaterial*>(&material));
+    ulsi_test::FakeMaterial material;
+    generateTwice(*factory, &material);
     factory->ReleaseRef();
     setProceduralCodegen(nullptr);
     return 0;
