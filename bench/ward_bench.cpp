@@ -7,12 +7,14 @@
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
+#include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "UlvoLumoraShaderInterface/WardMaterial.h"
 #include "core/AShaderLibrary.h"
 
 #include "Ulvo/Marl/IAssetAdapter.h"
 #include "Ulvo/Objects.h"
 #include "halvard/units.h"
+#include "lum/lum.h"
 #include "lum/recorder.h"
 
 #include <benchmark/benchmark.h>
@@ -64,7 +66,10 @@ public:
         value = found->second;
         return true;
     }
-    bool getColorArray(const char*, Ulvo::Objects::_ArrayList<lum::Vec4f>&, bool) const override { return false; }
+    bool getColorArray(const char*, Ulvo::Objects::_ArrayList<lum::Vec4f>&, bool) const override
+    {
+        return false;
+    }
     bool getFloatWithUnit(const char*, float&, int&) const override { return false; }
     bool getString(const char*, Ulvo::Objects::KString&) const override { return false; }
     bool getBitmapPath(Ulvo::Kivo::ETextureResolution, Ulvo::Objects::KString& path) const override
@@ -104,7 +109,10 @@ private:
             return m_child->getFloatArray(n, v);
         }
         bool getVec3(const char* n, lum::Vec3f& v) const override { return m_child->getVec3(n, v); }
-        bool getColor(const char* n, lum::Vec4f& v, bool t) const override { return m_child->getColor(n, v, t); }
+        bool getColor(const char* n, lum::Vec4f& v, bool t) const override
+        {
+            return m_child->getColor(n, v, t);
+        }
         bool getColorArray(const char* n, Ulvo::Objects::_ArrayList<lum::Vec4f>& v, bool t) const override
         {
             return m_child->getColorArray(n, v, t);
@@ -113,7 +121,10 @@ private:
         {
             return m_child->getFloatWithUnit(n, v, u);
         }
-        bool getString(const char* n, Ulvo::Objects::KString& v) const override { return m_child->getString(n, v); }
+        bool getString(const char* n, Ulvo::Objects::KString& v) const override
+        {
+            return m_child->getString(n, v);
+        }
         bool getBitmapPath(Ulvo::Kivo::ETextureResolution r, Ulvo::Objects::KString& p) const override
         {
             return m_child->getBitmapPath(r, p);
@@ -134,27 +145,59 @@ private:
     std::map<std::string, std::shared_ptr<BenchAsset>> m_connections;
 };
 
-enum class Connected { Bitmap, Noise };
+// What is measured: the Ward base filled from its own property names, and the two kinds of the typical host
+// request, each with what the host connects to its colour.
+enum class Subject { WardBitmap, WardNoise, HardwoodBitmap, GenericNoise };
 
-// A Ward asset whose diffuse colour has the bitmap or the noise connected.
-const BenchAsset& wardAsset(Connected connected)
+std::shared_ptr<BenchAsset> bitmapChild()
 {
-    static const BenchAsset bitmapAsset = [] {
-        BenchAsset asset("Ward");
-        asset.color("ward_diffuse_color", {0.5f, 0.4f, 0.3f, 1.0f})
-            .connect("ward_diffuse_color", std::make_shared<BenchAsset>(
-                                               BenchAsset("UnifiedBitmap").bitmapPath(L"oak_diffuse.png")));
-        return asset;
-    }();
-    static const BenchAsset noiseAsset = [] {
-        BenchAsset asset("Ward");
-        asset.color("ward_diffuse_color", {0.5f, 0.4f, 0.3f, 1.0f})
-            .connect("ward_diffuse_color", std::make_shared<BenchAsset>(BenchAsset("Noise")
-                                                                            .color("color1", {1, 0, 0, 1})
-                                                                            .color("color2", {0, 0, 1, 1})));
-        return asset;
-    }();
-    return connected == Connected::Bitmap ? bitmapAsset : noiseAsset;
+    return std::make_shared<BenchAsset>(BenchAsset("UnifiedBitmap").bitmapPath(L"oak_diffuse.png"));
+}
+
+std::shared_ptr<BenchAsset> noiseChild()
+{
+    return std::make_shared<BenchAsset>(BenchAsset("Noise")
+                                            .color("color1", {1.0f, 0.0f, 0.0f, 1.0f})
+                                            .color("color2", {0.0f, 0.0f, 1.0f, 1.0f}));
+}
+
+const BenchAsset& assetOf(Subject subject)
+{
+    static const BenchAsset wardBitmap = BenchAsset("Ward")
+                                             .color("ward_diffuse_color", {0.5f, 0.4f, 0.3f, 1.0f})
+                                             .connect("ward_diffuse_color", bitmapChild());
+    static const BenchAsset wardNoise = BenchAsset("Ward")
+                                            .color("ward_diffuse_color", {0.5f, 0.4f, 0.3f, 1.0f})
+                                            .connect("ward_diffuse_color", noiseChild());
+    static const BenchAsset hardwood = BenchAsset("Hardwood").connect("hardwood_color", bitmapChild());
+    static const BenchAsset generic = BenchAsset("Generic")
+                                          .color("generic_diffuse", {0.5f, 0.4f, 0.3f, 1.0f})
+                                          .connect("generic_diffuse", noiseChild());
+    switch (subject) {
+    case Subject::WardBitmap:
+        return wardBitmap;
+    case Subject::WardNoise:
+        return wardNoise;
+    case Subject::HardwoodBitmap:
+        return hardwood;
+    case Subject::GenericNoise:
+        return generic;
+    }
+    return wardBitmap;
+}
+
+ulsi::AWardMaterial* newMaterial(Subject subject)
+{
+    switch (subject) {
+    case Subject::WardBitmap:
+    case Subject::WardNoise:
+        return new ulsi::AWardMaterial();
+    case Subject::HardwoodBitmap:
+        return new ulsi::HardwoodWardMaterial();
+    case Subject::GenericNoise:
+        return new ulsi::GenericWardMaterial();
+    }
+    return nullptr;
 }
 
 void startLibrary()
@@ -173,10 +216,10 @@ struct Destroy {
 };
 using WardPtr = std::unique_ptr<ulsi::AWardMaterial, Destroy>;
 
-WardPtr filledMaterial(Connected connected)
+WardPtr filledMaterial(Subject subject)
 {
-    WardPtr material(new ulsi::AWardMaterial());
-    material->set(wardAsset(connected), halvard::platform::data::units::kUnitInch,
+    WardPtr material(newMaterial(subject));
+    material->set(assetOf(subject), halvard::platform::data::units::kUnitInch,
                   Ulvo::Kivo::eTextureResolutionLow);
     return material;
 }
@@ -190,28 +233,34 @@ void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
     state.ResumeTiming();
 }
 
-void BM_WardSetFromAsset(benchmark::State& state, Connected connected)
+void BM_WardSetFromAsset(benchmark::State& state, Subject subject)
 {
     startLibrary();
-    WardPtr material(new ulsi::AWardMaterial());
-    const BenchAsset& asset = wardAsset(connected);
+    WardPtr material(newMaterial(subject));
+    const BenchAsset& asset = assetOf(subject);
     for (auto _ : state) {
         material->set(asset, halvard::platform::data::units::kUnitInch, Ulvo::Kivo::eTextureResolutionLow);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(BM_WardSetFromAsset, Bitmap, Connected::Bitmap);
-BENCHMARK_CAPTURE(BM_WardSetFromAsset, Noise, Connected::Noise);
+BENCHMARK_CAPTURE(BM_WardSetFromAsset, WardBitmap, Subject::WardBitmap);
+BENCHMARK_CAPTURE(BM_WardSetFromAsset, WardNoise, Subject::WardNoise);
+BENCHMARK_CAPTURE(BM_WardSetFromAsset, HardwoodBitmap, Subject::HardwoodBitmap);
+BENCHMARK_CAPTURE(BM_WardSetFromAsset, GenericNoise, Subject::GenericNoise);
 
 // Generation and compile of a new material; with the noise the variant exists after the first iteration,
-// so this is the compile of a known graph.
-void BM_WardFirstUpdate(benchmark::State& state, Connected connected)
+// so this is the compile of a known graph. The cache holds an image only while some material uses it, so a
+// material that stays alive keeps the bitmap cached, as in a scene; without it every iteration reads and
+// converts the image again.
+void BM_WardFirstUpdate(benchmark::State& state, Subject subject, bool imageStaysCached)
 {
     startLibrary();
+    WardPtr holder = filledMaterial(subject);
+    if (imageStaysCached && !holder->update()) state.SkipWithError("update failed");
     std::int64_t iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        WardPtr material = filledMaterial(connected);
+        WardPtr material = filledMaterial(subject);
         state.ResumeTiming();
         if (!material->update()) state.SkipWithError("update failed");
         state.PauseTiming();
@@ -220,8 +269,11 @@ void BM_WardFirstUpdate(benchmark::State& state, Connected connected)
         forgetRendererHistory(state, iteration++);
     }
 }
-BENCHMARK_CAPTURE(BM_WardFirstUpdate, Bitmap, Connected::Bitmap);
-BENCHMARK_CAPTURE(BM_WardFirstUpdate, Noise, Connected::Noise);
+BENCHMARK_CAPTURE(BM_WardFirstUpdate, WardBitmap, Subject::WardBitmap, true);
+BENCHMARK_CAPTURE(BM_WardFirstUpdate, WardBitmapImageRead, Subject::WardBitmap, false);
+BENCHMARK_CAPTURE(BM_WardFirstUpdate, WardNoise, Subject::WardNoise, true);
+BENCHMARK_CAPTURE(BM_WardFirstUpdate, HardwoodBitmap, Subject::HardwoodBitmap, true);
+BENCHMARK_CAPTURE(BM_WardFirstUpdate, GenericNoise, Subject::GenericNoise, true);
 
 // A graph the factory has not met: the variant is generated and compiled. Each iteration links noises to
 // another subset of the colour and value parameters, which gives another signature.
@@ -257,10 +309,10 @@ void BM_WardFirstUpdateOfANewGraph(benchmark::State& state)
 }
 BENCHMARK(BM_WardFirstUpdateOfANewGraph)->Iterations(1000);
 
-void BM_WardLaterUpdate(benchmark::State& state, Connected connected)
+void BM_WardLaterUpdate(benchmark::State& state, Subject subject)
 {
     startLibrary();
-    WardPtr material = filledMaterial(connected);
+    WardPtr material = filledMaterial(subject);
     if (!material->update()) state.SkipWithError("first update failed");
     std::int64_t iteration = 0;
     for (auto _ : state) {
@@ -268,11 +320,13 @@ void BM_WardLaterUpdate(benchmark::State& state, Connected connected)
         forgetRendererHistory(state, iteration++);
     }
 }
-BENCHMARK_CAPTURE(BM_WardLaterUpdate, Bitmap, Connected::Bitmap);
-BENCHMARK_CAPTURE(BM_WardLaterUpdate, Noise, Connected::Noise);
+BENCHMARK_CAPTURE(BM_WardLaterUpdate, WardBitmap, Subject::WardBitmap);
+BENCHMARK_CAPTURE(BM_WardLaterUpdate, WardNoise, Subject::WardNoise);
+BENCHMARK_CAPTURE(BM_WardLaterUpdate, HardwoodBitmap, Subject::HardwoodBitmap);
+BENCHMARK_CAPTURE(BM_WardLaterUpdate, GenericNoise, Subject::GenericNoise);
 
 // 10,000 materials with one noise graph: the first generates the variant, every other compiles its text.
-void BM_WardTenThousandShareOneGraph(benchmark::State& state)
+void BM_WardTenThousandShareOneGraph(benchmark::State& state, Subject subject)
 {
     startLibrary();
     constexpr int kMaterials = 10000;
@@ -282,7 +336,7 @@ void BM_WardTenThousandShareOneGraph(benchmark::State& state)
         std::vector<WardPtr> materials;
         materials.reserve(kMaterials);
         for (int i = 0; i < kMaterials; ++i)
-            materials.push_back(filledMaterial(Connected::Noise));
+            materials.push_back(filledMaterial(subject));
         state.ResumeTiming();
         for (WardPtr& material : materials)
             if (!material->update()) state.SkipWithError("update failed");
@@ -295,10 +349,15 @@ void BM_WardTenThousandShareOneGraph(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["per_material"] =
-        benchmark::Counter(static_cast<double>(kMaterials), benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kMaterials),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WardTenThousandShareOneGraph)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WardTenThousandShareOneGraph, WardNoise, Subject::WardNoise)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_WardTenThousandShareOneGraph, GenericNoise, Subject::GenericNoise)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Floor: the renderer's check of the Ward text, which every compile runs.
 void BM_FloorCheckWardText(benchmark::State& state)
@@ -314,6 +373,31 @@ void BM_FloorCheckWardText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FloorCheckWardText);
+
+// Floor: the stand-in renderer's cost of recording one update's worth of uniform calls (a later update
+// sends about a hundred) on a compiled Ward shader.
+void BM_FloorRendererUniformCalls(benchmark::State& state)
+{
+    startLibrary();
+    WardPtr material = filledMaterial(Subject::WardNoise);
+    lum::recorder::reset();
+    if (!material->update()) state.SkipWithError("update failed");
+    const auto calls = lum::recorder::uniformCalls(material->getHandle());
+    std::vector<std::string> names;
+    for (const auto& call : calls)
+        if (call.kind == lum::recorder::UniformKind::Float) names.push_back(call.name);
+    const int perUpdate = static_cast<int>(calls.size());
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        auto* shader = lum::handle_internal::beginEditAs<lum::Shader>(material->getHandle());
+        for (int i = 0; i < perUpdate; ++i)
+            shader->setUniform1f(names[static_cast<std::size_t>(i) % names.size()].c_str(), 0.5f);
+        lum::handle_internal::endEdit(material->getHandle());
+        forgetRendererHistory(state, iteration++);
+    }
+    state.counters["calls"] = perUpdate;
+}
+BENCHMARK(BM_FloorRendererUniformCalls);
 
 // Floor: one lookup in a map of the size of a material's parameter set.
 void BM_FloorMapLookup(benchmark::State& state)

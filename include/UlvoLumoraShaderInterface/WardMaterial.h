@@ -55,7 +55,7 @@ class TextureInfo;
     X(Value, float, ward_reflectivity, 1.0f)                                                                 \
     X(Value, bool, ward_refl_hl_only, false)                                                                 \
     X(Value, bool, ward_is_decal, false)                                                                     \
-    X(Value, lum::Mat4f, ward_decal_transform, (lum::Mat4f{}))                                     \
+    X(Value, lum::Mat4f, ward_decal_transform, (lum::Mat4f{}))                                               \
     X(Value, bool, ward_color_by_object, false)                                                              \
     X(Value, bool, ward_use_second_specular, false)                                                          \
     X(Value, lum::Vec4f, ward_second_specular_color, (lum::Vec4f{1.0f, 1.0f, 1.0f, 1.0f}))                   \
@@ -122,7 +122,7 @@ private:
     TextureRef m_noiseTexture;
     TextureRef m_imageFadeTexture;
 
-    // The procedural graph signature the current shader was made for.
+    // The graph description of the linked textures that the current shader was made for.
     UnicodeString m_shaderGraphSignature;
 };
 

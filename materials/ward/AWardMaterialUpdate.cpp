@@ -167,7 +167,8 @@ bool updateChannelAmount(lum::THandle& shader, const AParameter& parameter, Text
                          bool linearize)
 {
     lum::Vec3f amount = kUnitAmount;
-    if (!updateChannelTexture(parameter, texture, transform, amount, channels, false, linearize)) return false;
+    if (!updateChannelTexture(parameter, texture, transform, amount, channels, false, linearize))
+        return false;
     return sendAmount(shader, uniform, amount, components);
 }
 
@@ -237,11 +238,11 @@ RepeatFlags textureRepeatFlags(const TextureInfo& info)
         return {bitmapModeRepeats(bitmap->get_repeatU()), bitmapModeRepeats(bitmap->get_repeatV())};
     if (const auto* bump = dynamic_cast<const TextureInfo_BumpMap*>(&info))
         return {bump->get_repeatU(), bump->get_repeatV()};
+    // Any other kind repeats both ways.
     RepeatFlags flags{true, true};
-    if (repeatXYOf<TextureInfo_Tile>(info, flags) || repeatXYOf<TextureInfo_Cellular>(info, flags) ||
-        repeatXYOf<TextureInfo_Checker>(info, flags) || repeatXYOf<TextureInfo_Gradient>(info, flags))
-        return flags;
-    return {true, true};
+    repeatXYOf<TextureInfo_Tile>(info, flags) || repeatXYOf<TextureInfo_Cellular>(info, flags) ||
+        repeatXYOf<TextureInfo_Checker>(info, flags) || repeatXYOf<TextureInfo_Gradient>(info, flags);
+    return flags;
 }
 
 // The main batch's setters; a refused edit sends nothing.
@@ -308,9 +309,10 @@ private:
 bool AWardMaterial::updateHandle()
 {
     lum::THandle& shader = getHandle();
-    const bool ready = keepShaderForGraphs(*this, hasValidHandle(), m_shaderGraphSignature, [this] {
-        return createNewLumoraShader(UnicodeString(kWardShaderName), UnicodeString(), false);
-    });
+    const bool ready =
+        keepShaderForGraphs(getShaderGraphDescription(), hasValidHandle(), m_shaderGraphSignature, [this] {
+            return createNewLumoraShader(UnicodeString(kWardShaderName), UnicodeString(), false);
+        });
     if (!ready) return false;
 
     const std::array<ChannelSource, kChannelCount> sources = {{
@@ -346,9 +348,9 @@ bool AWardMaterial::updateHandle()
             break;
         }
         case Loader::Amount:
-            result.bound = updateChannelAmount(shader, *source.parameter, *source.texture, result.transform,
-                                               rule.amountUniform, rule.channels, rule.amountComponents,
-                                               rule.linearize);
+            result.bound =
+                updateChannelAmount(shader, *source.parameter, *source.texture, result.transform,
+                                    rule.amountUniform, rule.channels, rule.amountComponents, rule.linearize);
             break;
         case Loader::Texture:
         case Loader::TextureThenAmount: {
@@ -428,7 +430,8 @@ bool AWardMaterial::updateHandle()
         batch.real("u_reflectivity", ward_reflectivity_.value());
         batch.boolean("u_isMetal", ward_is_metal_.value());
 
-        batch.enabledMap(Translucency, "u_translucencyMapEnable", "u_translucencyMap", "u_translucencyTransform");
+        batch.enabledMap(Translucency, "u_translucencyMapEnable", "u_translucencyMap",
+                         "u_translucencyTransform");
         batch.real("u_translucencyValue", ward_translucency_.value());
 
         batch.boolean("u_transparency", ward_is_transparent_.value());
@@ -497,8 +500,19 @@ void AWardMaterial::updateNoiseTexture()
 const AParameter* AWardMaterial::getProceduralParameterByName(const Ulvo::Objects::UStringA* name) const
 {
     if (name == nullptr) return nullptr;
-    enum Input { Diffuse, Normal0, Normal1, TransparencyInput, CutoutOpacity, ImageFadeInput, TranslucencyInput,
-                 Emission, Reflectivity00, Reflectivity90, kInputCount };
+    enum Input {
+        Diffuse,
+        Normal0,
+        Normal1,
+        TransparencyInput,
+        CutoutOpacity,
+        ImageFadeInput,
+        TranslucencyInput,
+        Emission,
+        Reflectivity00,
+        Reflectivity90,
+        kInputCount
+    };
     static const std::array<const Ulvo::Objects::UStringA*, kInputCount> inputs = {
         Ulvo::Objects::InternA("diffuse"),        Ulvo::Objects::InternA("normal0"),
         Ulvo::Objects::InternA("normal1"),        Ulvo::Objects::InternA("transparency"),
@@ -511,17 +525,28 @@ const AParameter* AWardMaterial::getProceduralParameterByName(const Ulvo::Object
         ++input;
 
     switch (input) {
-    case Diffuse: return &ward_diffuse_color_;
-    case Normal0: return ward_normal0_enable_.value() ? &ward_normal0_map_ : nullptr;
-    case Normal1: return ward_normal1_enable_.value() ? &ward_normal1_map_ : nullptr;
-    case TransparencyInput: return &ward_transparent_;
-    case CutoutOpacity: return &ward_cutout_map_;
-    case ImageFadeInput: return &ward_image_fade_color_;
-    case TranslucencyInput: return &ward_translucency_;
-    case Emission: return &ward_additional_color_;
-    case Reflectivity00: return &ward_brdf00_reflectivity_;
-    case Reflectivity90: return &ward_brdf90_reflectivity_;
-    default: return nullptr;
+    case Diffuse:
+        return &ward_diffuse_color_;
+    case Normal0:
+        return ward_normal0_enable_.value() ? &ward_normal0_map_ : nullptr;
+    case Normal1:
+        return ward_normal1_enable_.value() ? &ward_normal1_map_ : nullptr;
+    case TransparencyInput:
+        return &ward_transparent_;
+    case CutoutOpacity:
+        return &ward_cutout_map_;
+    case ImageFadeInput:
+        return &ward_image_fade_color_;
+    case TranslucencyInput:
+        return &ward_translucency_;
+    case Emission:
+        return &ward_additional_color_;
+    case Reflectivity00:
+        return &ward_brdf00_reflectivity_;
+    case Reflectivity90:
+        return &ward_brdf90_reflectivity_;
+    default:
+        return nullptr;
     }
 }
 

@@ -92,7 +92,8 @@ bool wasSent(const std::vector<UniformCall>& calls, const std::string& name)
 // A texture uniform's expectation: some live texture, or "no texture".
 enum class Texture2D { Live, None };
 enum class Texture1D { Live, None };
-using Expected = std::variant<bool, int, float, lum::Vec3f, lum::Vec4f, lum::Mat3f, lum::Mat4f, Texture2D, Texture1D>;
+using Expected =
+    std::variant<bool, int, float, lum::Vec3f, lum::Vec4f, lum::Mat3f, lum::Mat4f, Texture2D, Texture1D>;
 
 struct Row {
     const char* name;
@@ -140,7 +141,8 @@ void expectRow(const std::vector<UniformCall>& calls, const Row& row)
                 EXPECT_FALSE(call->transpose);
                 expectFloats(*call, value.m, 16);
             } else {
-                EXPECT_EQ(call->kind, (std::is_same_v<T, Texture2D> ? UniformKind::Texture2D : UniformKind::Texture1D));
+                EXPECT_EQ(call->kind,
+                          (std::is_same_v<T, Texture2D> ? UniformKind::Texture2D : UniformKind::Texture1D));
                 if (value == T::None) {
                     EXPECT_EQ(call->texture, kNoTexture);
                 } else {
@@ -509,6 +511,19 @@ TEST_F(ConfiguredWard, EveryChannelBoundInTheBatchOrder)
     for (const Row& row : rows)
         expectRow(calls, row);
 
+    // Channels of one image share a texture exactly when their options agree: the normal maps are made
+    // from its heights, colour inputs are linearized, value inputs are not.
+    auto textureOf = [&](const char* name) {
+        const std::optional<UniformCall> call = lastCall(calls, name);
+        return call ? call->texture : kNoTexture;
+    };
+    EXPECT_EQ(textureOf("u_normal0Map"), textureOf("u_normal1Map"));
+    EXPECT_NE(textureOf("u_normal0Map"), textureOf("u_cutoutMap"));
+    EXPECT_EQ(textureOf("u_transparencyMap"), textureOf("u_cutoutMap"));
+    EXPECT_EQ(textureOf("u_translucencyMap"), textureOf("u_cutoutMap"));
+    EXPECT_EQ(textureOf("u_specularMap"), textureOf("u_additionalMap"));
+    EXPECT_NE(textureOf("u_specularMap"), textureOf("u_cutoutMap"));
+
     // The flag first, then true for the bound map.
     std::vector<bool> transparency;
     for (const UniformCall& call : calls)
@@ -547,8 +562,7 @@ TEST_F(ConfiguredWard, RemovedTextureUnbindsItsChannelAtTheNextUpdate)
     EXPECT_FALSE(lastBool(calls, "u_transparencyMapEnable"));
     EXPECT_FALSE(wasSent(calls, "u_diffuseMap"));
     EXPECT_FALSE(wasSent(calls, "u_isDecal"));
-    EXPECT_FALSE(lastBool(calls, "_transparentHint"))
-        << "the released transparency texture no longer counts";
+    EXPECT_FALSE(lastBool(calls, "_transparentHint")) << "the released transparency texture no longer counts";
 }
 
 TEST_F(WardUpdate, TransparencyMapCountsOnceBound)
@@ -585,6 +599,53 @@ TEST_F(WardUpdate, DiffuseBitmapChannelCountFollowsImageFade)
     }
 }
 
+// The diffuse repeat flags come from the linked description, by its kind.
+TEST_F(WardUpdate, DiffuseRepeatFlagsFollowTheLinkedKind)
+{
+    using Mode = ulsi::TextureInfo_UnifiedBitmap::textureRepeatMode;
+    auto bitmap = [](int u, int v) {
+        auto description = bitmapOf(L"repeat.png");
+        description->set_repeatU(static_cast<Mode>(u));
+        description->set_repeatV(static_cast<Mode>(v));
+        return std::unique_ptr<ulsi::TextureInfo>(description.release());
+    };
+    auto checker = [](bool x, bool y) {
+        auto description = std::make_unique<ulsi::TextureInfo_Checker>();
+        description->set_repeatX(x);
+        description->set_repeatY(y);
+        return std::unique_ptr<ulsi::TextureInfo>(description.release());
+    };
+    auto tile = [](bool x, bool y) {
+        auto description = std::make_unique<ulsi::TextureInfo_Tile>();
+        description->set_repeatX(x);
+        description->set_repeatY(y);
+        return std::unique_ptr<ulsi::TextureInfo>(description.release());
+    };
+    struct Case {
+        const char* what;
+        std::unique_ptr<ulsi::TextureInfo> description;
+        bool u;
+        bool v;
+    };
+    Case cases[] = {
+        {"bitmap modes 0 and 3 repeat", bitmap(0, 3), true, true},
+        {"bitmap modes 2 and 1 do not", bitmap(2, 1), false, false},
+        {"checker", checker(false, true), false, true},
+        {"tile", tile(true, false), true, false},
+        {"noise, which has no flags", std::make_unique<ulsi::TextureInfo_Noise>(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Material material;
+        material.set_linked_texture_ward_diffuse_color(c.description.get());
+        update(material);
+        const std::vector<UniformCall> calls = wardCalls(material.getHandle());
+        EXPECT_EQ(lastBool(calls, "u_diffuseRepeatU"), c.u);
+        EXPECT_EQ(lastBool(calls, "u_diffuseRepeatV"), c.v);
+        expectNoRefusedUniform(material.getHandle());
+    }
+}
+
 TEST_F(WardUpdate, ProceduralDiffuseIsBoundForTheGeneratedCode)
 {
     Material material;
@@ -605,8 +666,37 @@ TEST_F(WardUpdate, ProceduralDiffuseIsBoundForTheGeneratedCode)
         << "the graph reaches the shader text";
 }
 
-// The fault this guards: a graph linked, changed or removed after the first update never reached the kept
-// shader, while its uniforms went to names the shader lacked.
+// Each of the ten procedural inputs of the Ward source takes the code of its graph, and the text compiles.
+TEST_F(WardUpdate, EveryProceduralInputReachesTheShaderText)
+{
+    Material material;
+    ulsi::TextureInfo_Noise noise;
+    material.set_ward_normal0_enable(true);
+    material.set_ward_normal1_enable(true);
+    material.set_linked_texture_ward_diffuse_color(&noise);
+    material.set_linked_texture_ward_normal0_map(&noise);
+    material.set_linked_texture_ward_normal1_map(&noise);
+    material.set_linked_texture_ward_transparent(&noise);
+    material.set_linked_texture_ward_cutout_map(&noise);
+    material.set_linked_texture_ward_image_fade_color(&noise);
+    material.set_linked_texture_ward_translucency(&noise);
+    material.set_linked_texture_ward_additional_color(&noise);
+    material.set_linked_texture_ward_brdf00_reflectivity(&noise);
+    material.set_linked_texture_ward_brdf90_reflectivity(&noise);
+    update(material);
+    const recorder::ShaderState state = recorder::shader(material.getHandle());
+    ASSERT_TRUE(state.hasProgram) << (state.diagnostics.empty() ? "" : state.diagnostics.front());
+    for (const char* input : {"diffuse", "transparency", "cutout_opacity", "image_fade", "translucency",
+                              "emission", "reflectivity00", "reflectivity90"})
+        EXPECT_NE(state.text.find(std::string(input) + " = Noise("), std::string::npos) << input;
+    for (const char* input : {"normal0", "normal1"})
+        EXPECT_NE(state.text.find(std::string(input) + "UP = Noise("), std::string::npos) << input;
+    expectNoRefusedUniform(material.getHandle());
+}
+
+// The fault this guards: a texture graph linked, changed or removed after the first update never reached
+// the kept shader, while its uniforms went to names the shader lacked, and a removed bitmap stayed in the
+// code of its input.
 TEST_F(WardUpdate, GraphChangeRecompilesOnceAndOnlyThen)
 {
     Material material;
@@ -618,11 +708,6 @@ TEST_F(WardUpdate, GraphChangeRecompilesOnceAndOnlyThen)
         const char* what;
         bool changesGraphs;
     };
-    ulsi::TextureInfo_Noise noise;
-    ulsi::TextureInfo_Noise otherNoise;
-    otherNoise.set_size(4.0f);
-    const auto bitmap = bitmapOf(L"later.png");
-
     auto run = [&](const Step& step) {
         SCOPED_TRACE(step.what);
         update(material);
@@ -633,23 +718,41 @@ TEST_F(WardUpdate, GraphChangeRecompilesOnceAndOnlyThen)
         return state;
     };
 
+    const auto bitmap = bitmapOf(L"first.png");
+    const auto otherBitmap = bitmapOf(L"second.png");
+    ulsi::TextureInfo_Noise noise;
+    ulsi::TextureInfo_Noise otherNoise;
+    otherNoise.set_size(4.0f);
+    ulsi::TextureInfo_Checker checker;
+
     run({"nothing changed", false});
-    material.set_linked_texture_ward_diffuse_color(&noise);
-    const std::string withNoise = run({"a noise linked", true}).name;
-    EXPECT_NE(withNoise, kWardShader);
-    run({"the same graph again", false});
-    material.set_linked_texture_ward_diffuse_color(&otherNoise);
-    run({"other values in the same graph", false});
+    material.set_linked_texture_ward_diffuse_color(bitmap.get());
+    const recorder::ShaderState withBitmap = run({"a bitmap linked", true});
+    EXPECT_EQ(withBitmap.name, kWardShader) << "a bitmap makes no variant";
+    EXPECT_NE(withBitmap.text.find("diffuse = UnifiedBitmap("), std::string::npos);
+    material.set_linked_texture_ward_diffuse_color(otherBitmap.get());
+    run({"another image in the same bitmap", false});
     material.set_linked_texture_ward_additional_color(&noise);
-    const std::string withTwo = run({"a second graph", true}).name;
-    EXPECT_NE(withTwo, withNoise);
-    material.set_linked_texture_ward_specular_color(bitmap.get());
-    run({"a bitmap enters no graph", false});
-    material.clear_linked_texture_ward_additional_color();
-    EXPECT_EQ(run({"the second graph removed", true}).name, withNoise) << "the variant is reused";
+    const recorder::ShaderState withNoise = run({"a noise linked", true});
+    EXPECT_NE(withNoise.name, kWardShader);
+    EXPECT_NE(withNoise.text.find("emission = Noise("), std::string::npos);
+    run({"the same graphs again", false});
+    material.set_linked_texture_ward_additional_color(&otherNoise);
+    run({"other values in the same graph", false});
+    material.set_linked_texture_ward_specular_color(&checker);
+    const recorder::ShaderState withTwo = run({"a second procedural graph", true});
+    EXPECT_NE(withTwo.name, withNoise.name);
+    material.clear_linked_texture_ward_specular_color();
+    EXPECT_EQ(run({"the second graph removed", true}).name, withNoise.name) << "named by its graphs";
     material.clear_linked_texture_ward_diffuse_color();
-    EXPECT_EQ(run({"every graph removed", true}).name, kWardShader);
-    EXPECT_EQ(compiles, 5);
+    const recorder::ShaderState withoutBitmap = run({"the bitmap removed", true});
+    EXPECT_EQ(withoutBitmap.text.find("diffuse = UnifiedBitmap("), std::string::npos)
+        << "a removed bitmap leaves the code of its input";
+    material.clear_linked_texture_ward_additional_color();
+    const recorder::ShaderState plain = run({"every graph removed", true});
+    EXPECT_EQ(plain.name, kWardShader);
+    EXPECT_EQ(plain.text.find("= Noise("), std::string::npos);
+    EXPECT_EQ(compiles, 7);
 }
 
 TEST_F(WardUpdate, SharedGraphVariantIsGeneratedOnce)
@@ -672,9 +775,16 @@ TEST_F(WardUpdate, SharedGraphVariantIsGeneratedOnce)
 TEST_F(WardUpdate, FailedCreationSendsNothingAndIsTriedAgain)
 {
     Material material;
+    const auto diffuse = bitmapOf(L"never.png");
+    material.set_linked_texture_ward_diffuse_color(diffuse.get());
+    material.set_ward_procedure_enable(2);
+    const int textures = recorder::liveCount(lum::ClassTexture);
+    const std::uint32_t noise = ulsi::WardNoise::state();
     recorder::failCompile();
     EXPECT_FALSE(material.update());
     EXPECT_TRUE(recorder::uniformCalls(material.getHandle()).empty());
+    EXPECT_EQ(recorder::liveCount(lum::ClassTexture), textures) << "no texture is touched";
+    EXPECT_EQ(ulsi::WardNoise::state(), noise);
     EXPECT_EQ(material.numVaryings(), 0) << "postUpdate skipped";
     update(material);
     EXPECT_EQ(recorder::shader(material.getHandle()).compileCount, 1);
@@ -814,8 +924,8 @@ TEST_F(WardUpdate, StoppedLibraryBindsNoTextureAndStillDraws)
 TEST_F(WardUpdate, PrecompiledRoadBindsTheFallbackOfAProceduralDescription)
 {
     const Ulvo::Objects::UStringA* compileName = nullptr;
-    const std::string text =
-        ulsi::AShader::shaderFactory()->CreateShader(Ulvo::Objects::InternA(kWardShader), nullptr, &compileName);
+    const std::string text = ulsi::AShader::shaderFactory()->CreateShader(Ulvo::Objects::InternA(kWardShader),
+                                                                          nullptr, &compileName);
     ASSERT_FALSE(text.empty());
     ulsi::usePrecompiledShaders.set("true");
     // The renderer forgets its libraries with its history.
