@@ -1,5 +1,7 @@
 #include "materials/WaterWave.h"
 
+#include "support/WaterWaveColumnOrder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,48 +91,6 @@ void transformGrid(const PlainFFT& fft, std::complex<float>* grid, std::complex<
     }
 }
 
-// The wave transform in its plain order (column j outside the blocks, the twiddle advanced once per column),
-// for the ratio that the reordered library transform gains over it.
-void columnOrderTransform(float* data, int count)
-{
-    const int n = count / 2;
-    int j = 0;
-    for (int i = 0; i < n - 1; ++i) {
-        if (i < j) {
-            std::swap(data[2 * i], data[2 * j]);
-            std::swap(data[2 * i + 1], data[2 * j + 1]);
-        }
-        int m = n / 2;
-        while (m <= j) {
-            j -= m;
-            m /= 2;
-        }
-        j += m;
-    }
-    for (int h = 1; h < n; h *= 2) {
-        const float theta = 6.2831855f / static_cast<float>(2 * h);
-        const float sinTheta = static_cast<float>(std::sin(static_cast<double>(theta)));
-        const float sinHalf = static_cast<float>(std::sin(static_cast<double>(theta * 0.5f)));
-        const float twoSinSquaredHalf = 2.0f * sinHalf * sinHalf;
-        float wr = 1.0f, wi = 0.0f;
-        for (int column = 0; column < h; ++column) {
-            for (int b = 0; b < n; b += 2 * h) {
-                float* x = data + 2 * (b + column);
-                float* y = data + 2 * (b + column + h);
-                const float tr = wr * y[0] - wi * y[1];
-                const float ti = wr * y[1] + wi * y[0];
-                y[0] = x[0] - tr;
-                y[1] = x[1] - ti;
-                x[0] = x[0] + tr;
-                x[1] = x[1] + ti;
-            }
-            const float oldRe = wr;
-            wr = wr - (sinTheta * wi + twoSinSquaredHalf * wr);
-            wi = wi + (sinTheta * oldRe - twoSinSquaredHalf * wi);
-        }
-    }
-}
-
 void BM_WaveTextureGeneration(benchmark::State& state)
 {
     WaterWaveGenerator generator;
@@ -195,7 +155,7 @@ void BM_WaveTransformColumnOrder(benchmark::State& state)
     std::vector<float> data(spectrum.size());
     for (auto _ : state) {
         std::memcpy(data.data(), spectrum.data(), spectrum.size() * sizeof(float));
-        columnOrderTransform(data.data(), 2 * kCells);
+        ulsi_test::columnOrderTransform(data.data(), 2 * kCells);
         benchmark::DoNotOptimize(data.data());
         benchmark::ClobberMemory();
     }

@@ -58,22 +58,12 @@ constexpr CompleteShader kCompleteShaders[] = {
 
 using ulsi_test::FakeMaterial;
 
-const ProceduralCodegen kFakeCodegen = {
-    [](const AMaterial* m) { return UnicodeString(FakeMaterial::of(m).signature.c_str()); },
-    [](const AMaterial* m) { return FakeMaterial::of(m).uniforms; },
-    [](const AMaterial* m, const UStringA* tag) {
-        const auto& inputs = FakeMaterial::of(m).inputs;
-        const auto found = inputs.find(tag->GetBuffer());
-        return found == inputs.end() ? std::string() : found->second;
-    },
-};
-
 class BuiltinShaders : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_previous = proceduralCodegen();
-        setProceduralCodegen(&kFakeCodegen);
+        setProceduralCodegen(&ulsi_test::kFakeMaterialCodegen);
         m_factory = makeFactory();
     }
     void TearDown() override

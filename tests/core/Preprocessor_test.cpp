@@ -18,23 +18,13 @@ using Ulvo::Objects::UStringA;
 
 using ulsi_test::FakeMaterial;
 
-const ProceduralCodegen kFakeCodegen = {
-    [](const AMaterial* m) { return UnicodeString(FakeMaterial::of(m).signature.c_str()); },
-    [](const AMaterial* m) { return FakeMaterial::of(m).uniforms; },
-    [](const AMaterial* m, const UStringA* tag) {
-        const auto& inputs = FakeMaterial::of(m).inputs;
-        const auto found = inputs.find(tag->GetBuffer());
-        return found == inputs.end() ? std::string() : found->second;
-    },
-};
-
 // Each test gets its own factory with the fake graph code installed.
 class Preprocessor : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_previous = proceduralCodegen();
-        setProceduralCodegen(&kFakeCodegen);
+        setProceduralCodegen(&ulsi_test::kFakeMaterialCodegen);
         m_factory = new ShaderFactory();
         m_factory->AddRef();
     }

@@ -8,6 +8,7 @@
 #include "materials/AssetMaterialSupport.h"
 #include "support/AccessorTable.h"
 #include "support/InMemoryAsset.h"
+#include "support/OwnedInterface.h"
 
 #include "halvard/units.h"
 #include "lum/recorder.h"
@@ -24,14 +25,8 @@ namespace {
 
 using ulsi::UnicodeString;
 
-// The destructors are protected: interfaces end through destroy, and the tables build them on the stack.
-template <typename T> struct Stackable : T {
-    ~Stackable() override = default;
-};
-struct DestroyInterface {
-    void operator()(ulsi::AShader* shader) const { shader->destroy(); }
-};
-template <typename T> using Owned = std::unique_ptr<T, DestroyInterface>;
+using ulsi_test::Owned;
+using ulsi_test::Stackable;
 
 // Holds the effective linearization mode for one test.
 class LinearizationMode {

@@ -2,14 +2,16 @@
 
 #include "UlvoLumoraShaderInterface/AMaterial.h"
 
+#include "core/ShaderPreprocessor.h"
+
 #include <map>
 #include <string>
 #include <utility>
 
 namespace ulsi_test {
 
-// A material whose graph code is whatever a test writes into its fields; a fake code generation installed
-// with setProceduralCodegen reads them back through of().
+// A material whose graph code is whatever a test writes into its fields; kFakeMaterialCodegen, installed
+// with setProceduralCodegen, reads them back through of().
 class FakeMaterial : public Ulvo::LumoraShaderInterface::AMaterial {
 public:
     FakeMaterial() = default;
@@ -30,5 +32,9 @@ public:
 protected:
     bool updateHandle() override { return false; }
 };
+
+// Reads a FakeMaterial's signature, uniforms and input code; an input the material does not name keeps its
+// default code. Every material it meets must be a FakeMaterial.
+extern const Ulvo::LumoraShaderInterface::ProceduralCodegen kFakeMaterialCodegen;
 
 } // namespace ulsi_test

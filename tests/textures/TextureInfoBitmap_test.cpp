@@ -6,6 +6,7 @@
 
 #include "support/AccessorTable.h"
 #include "support/InMemoryAsset.h"
+#include "textures/TextureInfoFromAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using ulsi::TextureInfo;
 using ulsi::TextureInfo_BumpMap;
 using ulsi::TextureInfo_UnifiedBitmap;
 using ulsi::UnicodeString;
+using ulsi_test::createFrom;
 using ulsi_test::InMemoryAsset;
 using Ulvo::Kivo::eTextureResolutionHigh;
 using Ulvo::Kivo::eTextureResolutionLow;
@@ -33,19 +35,6 @@ constexpr float kTolerance = 1e-5f;
 TextureInfo_UnifiedBitmap::textureRepeatMode repeatMode(int number)
 {
     return static_cast<TextureInfo_UnifiedBitmap::textureRepeatMode>(number);
-}
-
-// The description that createTextureInfo makes of `asset` connected under "diffuse", in the scene unit inch.
-template <typename Kind> std::unique_ptr<Kind> createFrom(const InMemoryAsset& asset)
-{
-    InMemoryAsset host("Generic");
-    host.connect("diffuse", asset);
-    std::unique_ptr<TextureInfo> made(
-        TextureInfo::createTextureInfo("diffuse", host, kUnitInch, eTextureResolutionMedium));
-    EXPECT_EQ(InMemoryAsset::liveConnectedViews(), 0);
-    auto* kind = dynamic_cast<Kind*>(made.get());
-    if (kind != nullptr) made.release();
-    return std::unique_ptr<Kind>(kind);
 }
 
 void expectNear(const lum::Vec2f& actual, const lum::Vec2f& expected, const char* what)
@@ -66,16 +55,6 @@ void expectNear(const lum::Mat3f& actual, const lum::Mat3f& expected)
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(actual[i], expected[i], kTolerance) << "element " << i;
 }
-
-// Every row of a parameter list holds the same value in a and b.
-#define EXPECT_SAME_ROW(kind, type, suffix, ...)                                                             \
-    EXPECT_TRUE(ulsiSameA.get_##suffix() == ulsiSameB.get_##suffix()) << #suffix;
-#define EXPECT_SAME_VALUES(LIST, a, b)                                                                       \
-    do {                                                                                                     \
-        const auto& ulsiSameA = (a);                                                                         \
-        const auto& ulsiSameB = (b);                                                                         \
-        LIST(EXPECT_SAME_ROW)                                                                                \
-    } while (0)
 
 ULSI_ACCESSOR_TABLE_TEST(TextureInfoBitmap, TextureInfo_UnifiedBitmap,
                          ULSI_TEXTURE_INFO_UNIFIED_BITMAP_PARAMETERS)

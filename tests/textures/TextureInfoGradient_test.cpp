@@ -2,6 +2,7 @@
 
 #include "support/AccessorTable.h"
 #include "support/InMemoryAsset.h"
+#include "textures/TextureInfoFromAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using halvard::platform::data::units::kUnitInch;
 using ulsi::texture1DData;
 using ulsi::TextureInfo;
 using ulsi::TextureInfo_Gradient;
+using ulsi_test::createFrom;
 using ulsi_test::InMemoryAsset;
 using Ulvo::Kivo::eTextureResolutionMedium;
 
@@ -25,28 +27,6 @@ namespace {
 
 constexpr float kTolerance = 1e-5f;
 constexpr int kRampWidth = 1024;
-
-std::unique_ptr<TextureInfo_Gradient> createFrom(const InMemoryAsset& asset)
-{
-    InMemoryAsset host("Generic");
-    host.connect("diffuse", asset);
-    std::unique_ptr<TextureInfo> made(
-        TextureInfo::createTextureInfo("diffuse", host, kUnitInch, eTextureResolutionMedium));
-    EXPECT_EQ(InMemoryAsset::liveConnectedViews(), 0);
-    auto* gradient = dynamic_cast<TextureInfo_Gradient*>(made.get());
-    if (gradient != nullptr) made.release();
-    return std::unique_ptr<TextureInfo_Gradient>(gradient);
-}
-
-// Every row of a parameter list holds the same value in a and b.
-#define EXPECT_SAME_ROW(kind, type, suffix, ...)                                                             \
-    EXPECT_TRUE(ulsiSameA.get_##suffix() == ulsiSameB.get_##suffix()) << #suffix;
-#define EXPECT_SAME_VALUES(LIST, a, b)                                                                       \
-    do {                                                                                                     \
-        const auto& ulsiSameA = (a);                                                                         \
-        const auto& ulsiSameB = (b);                                                                         \
-        LIST(EXPECT_SAME_ROW)                                                                                \
-    } while (0)
 
 ULSI_ACCESSOR_TABLE_TEST(TextureInfoGradient, TextureInfo_Gradient, ULSI_TEXTURE_INFO_GRADIENT_PARAMETERS)
 
@@ -117,7 +97,7 @@ TEST(TextureInfoGradient, ReadsItsAsset)
         GradientValues expected;
         c.expected(expected);
 
-        const std::unique_ptr<TextureInfo_Gradient> gradient = createFrom(asset);
+        const std::unique_ptr<TextureInfo_Gradient> gradient = createFrom<TextureInfo_Gradient>(asset);
         ASSERT_NE(gradient, nullptr);
         EXPECT_EQ(gradient->get_type(), expected.type);
         EXPECT_EQ(gradient->get_noiseType(), expected.noiseType);
@@ -262,7 +242,7 @@ TEST(TextureInfoGradient, RampBytes)
         asset.setFloatArray("gradient_Position", c.positions)
             .setColorArray("gradient_Color", c.colors)
             .setIntArray("gradient_interpolation", c.modes);
-        const std::unique_ptr<TextureInfo_Gradient> gradient = createFrom(asset);
+        const std::unique_ptr<TextureInfo_Gradient> gradient = createFrom<TextureInfo_Gradient>(asset);
         ASSERT_NE(gradient, nullptr);
         const texture1DData ramp = gradient->get_colorGradient();
         ASSERT_NE(ramp.data(), nullptr);
@@ -331,7 +311,7 @@ TEST(TextureInfoGradient, CloneCarriesEveryValueAndACopyOfTheRamp)
         .setBool("gradient_RepeatY", false)
         .setFloat("texture_WAngle", 45)
         .setFloatWithUnit("texture_RealWorldOffsetY", 1, kUnitInch);
-    std::unique_ptr<TextureInfo_Gradient> gradient = createFrom(asset);
+    std::unique_ptr<TextureInfo_Gradient> gradient = createFrom<TextureInfo_Gradient>(asset);
     ASSERT_NE(gradient, nullptr);
     gradient->set_fallbackFileName(ulsi::UnicodeString(L"gradient.png"));
     const TextureInfo_Gradient someLink;

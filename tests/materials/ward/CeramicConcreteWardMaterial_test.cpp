@@ -15,16 +15,14 @@ namespace {
 
 using ulsi::UnicodeString;
 using ward_kind_test::bitmapOf;
+using ward_kind_test::kKeptCurvePower;
+using ward_kind_test::kKeptGlossiness;
+using ward_kind_test::kKeptReflectivity;
 using ward_kind_test::linkedFile;
 using ward_kind_test::makeInterface;
 
 class CeramicWardMaterialTest : public ward_kind_test::WardKindTest {};
 class ConcreteWardMaterialTest : public ward_kind_test::WardKindTest {};
-
-// Values no translation writes, to tell a kept value from a written one.
-constexpr float kKeptReflectivity = 0.123f;
-constexpr float kKeptCurvePower = 0.456f;
-constexpr float kKeptGlossiness = 0.789f;
 
 TEST_F(CeramicWardMaterialTest, TypeAndApplicationSelectTheReflectance)
 {

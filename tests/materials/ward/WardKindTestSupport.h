@@ -9,6 +9,7 @@
 #include "core/ShaderGraphVisitor.h"
 #include "core/ShaderPreprocessor.h"
 #include "support/InMemoryImageReader.h"
+#include "support/OwnedInterface.h"
 
 #include "lum/recorder.h"
 
@@ -21,16 +22,21 @@ namespace ward_kind_test {
 
 namespace ulsi = Ulvo::LumoraShaderInterface;
 
-// Interfaces end through destroy; their destructors are not public.
-struct DestroyInterface {
-    void operator()(ulsi::AShader* shader) const { shader->destroy(); }
-};
-template <typename T> using Owned = std::unique_ptr<T, DestroyInterface>;
+using ulsi_test::DestroyInterface;
+using ulsi_test::Owned;
 
 template <typename T> Owned<T> makeInterface()
 {
     return Owned<T>(new T());
 }
+
+// Values no translation table holds, to tell a kept value from a written one.
+constexpr float kKeptReflectivity = 0.123f;
+constexpr float kKeptCurvePower = 0.456f;
+constexpr float kKeptGlossiness = 0.789f;
+constexpr float kKeptBrdf00 = 0.321f;
+constexpr float kKeptBrdf90 = 0.654f;
+constexpr float kKeptAmount = 0.987f;
 
 // A bitmap description to link; the path names no image unless a test adds one to the reader.
 inline ulsi::TextureInfo_UnifiedBitmap bitmapOf(const wchar_t* path)
@@ -83,9 +89,7 @@ private:
 // also includes WardTestMaterial.h takes them from ward_kind_test: its bitmapOf returns another type.
 namespace ulsi_test {
 using ward_kind_test::bitmapOf;
-using ward_kind_test::DestroyInterface;
 using ward_kind_test::linkedFile;
 using ward_kind_test::makeInterface;
-using ward_kind_test::Owned;
 using ward_kind_test::WardKindTest;
 } // namespace ulsi_test

@@ -23,6 +23,12 @@ namespace {
 
 using ulsi::UnicodeString;
 using ward_kind_test::bitmapOf;
+using ward_kind_test::kKeptAmount;
+using ward_kind_test::kKeptBrdf00;
+using ward_kind_test::kKeptBrdf90;
+using ward_kind_test::kKeptCurvePower;
+using ward_kind_test::kKeptGlossiness;
+using ward_kind_test::kKeptReflectivity;
 using ward_kind_test::linkedFile;
 using ward_kind_test::makeInterface;
 using ward_kind_test::Owned;
@@ -31,14 +37,6 @@ class MasonryCMUWardMaterialTest : public ward_kind_test::WardKindTest {};
 class PlasticVinylWardMaterialTest : public ward_kind_test::WardKindTest {};
 class StoneWardMaterialTest : public ward_kind_test::WardKindTest {};
 class WallPaintWardMaterialTest : public ward_kind_test::WardKindTest {};
-
-// Values no table holds, to tell a kept value from a written one.
-constexpr float kKeptReflectivity = 0.123f;
-constexpr float kKeptCurvePower = 0.456f;
-constexpr float kKeptGlossiness = 0.789f;
-constexpr float kKeptBrdf00 = 0.321f;
-constexpr float kKeptBrdf90 = 0.654f;
-constexpr float kKeptAmount = 0.987f;
 
 // Index pairs outside a table whose rows have three entries per first index; {0, 3} and {1, 3} would
 // land on the next row of a table indexed by first × 3 + second alone.
@@ -50,6 +48,24 @@ struct IndexPair {
 bool sameFile(const ulsi::TextureInfo* linked, const wchar_t* file)
 {
     return linkedFile(linked) == UnicodeString(file);
+}
+
+// The reflectance rows that the plastic and stone tables write, at values no table holds; an index
+// outside the tables leaves them so.
+void presetReflectance(ulsi::AWardMaterial& material)
+{
+    material.set_ward_brdf_curve_power(kKeptCurvePower);
+    material.set_ward_brdf00_reflectivity(kKeptBrdf00);
+    material.set_ward_brdf90_reflectivity(kKeptBrdf90);
+    material.set_ward_glossiness(kKeptGlossiness);
+}
+
+void expectKeptReflectance(const ulsi::AWardMaterial& material)
+{
+    EXPECT_EQ(material.get_ward_brdf_curve_power(), kKeptCurvePower);
+    EXPECT_EQ(material.get_ward_brdf00_reflectivity(), kKeptBrdf00);
+    EXPECT_EQ(material.get_ward_brdf90_reflectivity(), kKeptBrdf90);
+    EXPECT_EQ(material.get_ward_glossiness(), kKeptGlossiness);
 }
 
 // --- Masonry ---
@@ -203,18 +219,12 @@ TEST_F(PlasticVinylWardMaterialTest, PairOutsideTheTablesLeavesTheirValues)
     for (const IndexPair& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.first << " application " << c.second);
         auto plastic = makeInterface<ulsi::PlasticVinylWardMaterial>();
-        plastic->set_ward_brdf_curve_power(kKeptCurvePower);
-        plastic->set_ward_brdf00_reflectivity(kKeptBrdf00);
-        plastic->set_ward_brdf90_reflectivity(kKeptBrdf90);
-        plastic->set_ward_glossiness(kKeptGlossiness);
+        presetReflectance(*plastic);
         plastic->set_ward_transparent(0.33f);
         plastic->set_plasticvinyl_type(c.first);
         plastic->set_plasticvinyl_application(c.second);
         ASSERT_TRUE(plastic->update());
-        EXPECT_EQ(plastic->get_ward_brdf_curve_power(), kKeptCurvePower);
-        EXPECT_EQ(plastic->get_ward_brdf00_reflectivity(), kKeptBrdf00);
-        EXPECT_EQ(plastic->get_ward_brdf90_reflectivity(), kKeptBrdf90);
-        EXPECT_EQ(plastic->get_ward_glossiness(), kKeptGlossiness);
+        expectKeptReflectance(*plastic);
         EXPECT_FALSE(plastic->get_ward_is_transparent());
         EXPECT_EQ(plastic->get_ward_transparent(), 0.33f);
         EXPECT_EQ(plastic->get_ward_trans_ior(), 1.0f);
@@ -320,17 +330,11 @@ TEST_F(StoneWardMaterialTest, ApplicationOutsideTheTableLeavesItsValues)
     for (const int application : {4, -1, 100000}) {
         SCOPED_TRACE(application);
         auto stone = makeInterface<ulsi::StoneWardMaterial>();
-        stone->set_ward_brdf_curve_power(kKeptCurvePower);
-        stone->set_ward_brdf00_reflectivity(kKeptBrdf00);
-        stone->set_ward_brdf90_reflectivity(kKeptBrdf90);
-        stone->set_ward_glossiness(kKeptGlossiness);
+        presetReflectance(*stone);
         stone->set_ward_anisotropy(0.3f);
         stone->set_stone_application(application);
         ASSERT_TRUE(stone->update());
-        EXPECT_EQ(stone->get_ward_brdf_curve_power(), kKeptCurvePower);
-        EXPECT_EQ(stone->get_ward_brdf00_reflectivity(), kKeptBrdf00);
-        EXPECT_EQ(stone->get_ward_brdf90_reflectivity(), kKeptBrdf90);
-        EXPECT_EQ(stone->get_ward_glossiness(), kKeptGlossiness);
+        expectKeptReflectance(*stone);
         EXPECT_FALSE(stone->get_ward_refl_hl_only()) << "an unknown application is no rough one";
         EXPECT_EQ(stone->get_ward_anisotropy(), 1.0f);
     }

@@ -3,6 +3,7 @@
 #include "materials/ward/WardKindTestSupport.h"
 #include "support/AccessorTable.h"
 #include "support/InMemoryAsset.h"
+#include "support/OwnedInterface.h"
 
 #include "halvard/units.h"
 #include "lum/recorder.h"
@@ -23,13 +24,9 @@ namespace {
 using ulsi::UnicodeString;
 using ulsi_test::InMemoryAsset;
 using ulsi_test::InMemoryImage;
+using ulsi_test::Stackable;
 using ward_kind_test::bitmapOf;
 using ward_kind_test::Owned;
-
-// The accessor tables build the materials on the stack: the destructors are protected.
-template <typename T> struct Stackable : T {
-    ~Stackable() override = default;
-};
 
 #define WARD_KIND_ACCESSOR_TABLE(Class, LIST)                                                                \
     TEST(WardKinds, Class##AccessorTable)                                                                    \

@@ -10,6 +10,7 @@
 #include "materials/zell/ZellSupport.h"
 #include "support/AccessorTable.h"
 #include "support/InMemoryAsset.h"
+#include "support/OwnedInterface.h"
 
 #include "halvard/units.h"
 #include "lum/recorder.h"
@@ -28,13 +29,8 @@ namespace {
 
 using ulsi::UnicodeString;
 
-template <typename T> struct Stackable : T {
-    ~Stackable() override = default;
-};
-struct DestroyInterface {
-    void operator()(ulsi::AShader* shader) const { shader->destroy(); }
-};
-template <typename T> using Owned = std::unique_ptr<T, DestroyInterface>;
+using ulsi_test::Owned;
+using ulsi_test::Stackable;
 
 // The wood rows name their defaults through createDefaultArray; the tables read this one in its place: the
 // two numbers of the row, in order.
