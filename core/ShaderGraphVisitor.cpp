@@ -7,6 +7,7 @@
 #include "UlvoLumoraShaderInterface/TextureInfoGradient.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 
+#include <charconv>
 #include <cstring>
 #include <cwchar>
 #include <typeinfo>
@@ -309,10 +310,12 @@ std::wstring uniformDeclarations(const AParameter* parameter)
 
 std::wstring bumpToNormalCode(const std::wstring& tag, const std::wstring& call, float offset)
 {
-    wchar_t offsetText[64];
-    std::swprintf(offsetText, sizeof(offsetText) / sizeof(offsetText[0]), L"%f", static_cast<double>(offset));
+    // Shader text takes the "C" form of the number, whatever locale the host process has set.
+    char number[64];
+    const std::to_chars_result printed = std::to_chars(
+        number, number + sizeof(number), static_cast<double>(offset), std::chars_format::fixed, 6);
     const std::wstring T = tag;
-    const std::wstring O = offsetText;
+    const std::wstring O(number, printed.ptr);
 
     std::wstring code;
     // Each sample is the graph's call with the coordinates shifted; its commas are cut where it ends.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <memory>
 #include <string>
 
@@ -229,6 +231,18 @@ TEST(ShaderGraph, TileSamplesAtItsOwnOffset)
     EXPECT_NE(code.find(L"float dX = (right - left) * 0.0675 / 0.001953;\n"), std::wstring::npos);
     EXPECT_NE(code.find(L"float dY = (down - up)    * 0.0675 / 0.001953;\n"), std::wstring::npos);
     EXPECT_EQ(code.find(L"0.067500"), std::wstring::npos);
+}
+
+// Shader text is read by the renderer's compiler: a host locale with a decimal comma must not reach it.
+TEST(ShaderGraph, SampleOffsetIgnoresTheHostLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no locale with a decimal comma";
+    const auto tile = linkedParameter(L"t", ulsi::TextureInfo_Tile());
+    const std::wstring code = wide(ulsi::emitProceduralInputCode(UnicodeString(L"normal1"), tile.get()));
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_NE(code.find(L"float uvOffset = 0.001953;\n"), std::wstring::npos)
+        << std::string(code.begin(), code.end());
 }
 
 TEST(ShaderGraph, StripTrailingCommasCutsOnlyTheEnd)
