@@ -3,6 +3,9 @@
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "materials/ward/WardKindSupport.h"
 
+#include "halvard/units.h"
+
+#include <cmath>
 #include <iterator>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -82,8 +85,7 @@ bool StoneWardMaterial::updateHandle()
         static_assert(std::size(reliefFiles) == std::size(kBuiltinReliefRepeat));
         if (const float* repeat = tableRow(kBuiltinReliefRepeat, bump - kFirstBuiltinRelief)) {
             // Never 0, so the scale stays finite for any scene unit.
-            const float metre = sceneLengthOfOneMetre(*this);
-            const float repeatLength = static_cast<float>(static_cast<double>(metre) * *repeat);
+            const float repeatLength = static_cast<float>(sceneLengthOfOneMetreInDouble(*this) * *repeat);
             const float scale = divideOrKeep(1.0f, repeatLength);
             TextureInfo_UnifiedBitmap relief;
             relief.set_fileName(reliefFiles[bump - kFirstBuiltinRelief]->value());

@@ -8,11 +8,15 @@
 
 namespace Ulvo::LumoraShaderInterface {
 
-float usableLength(double converted)
+double usableLengthInDouble(double converted)
 {
     const float length = static_cast<float>(converted);
-    if (!std::isfinite(length) || length == 0.0f) return 1.0f;
-    return length;
+    return std::isfinite(length) && length != 0.0f ? converted : 1.0;
+}
+
+float usableLength(double converted)
+{
+    return static_cast<float>(usableLengthInDouble(converted));
 }
 
 float divideOrKeep(float value, float divisor)
@@ -25,26 +29,31 @@ namespace {
 
 using halvard::platform::data::units::tUnit;
 
-float convertedUnitLength(tUnit from, tUnit to)
+double convertedUnitLength(tUnit from, tUnit to)
 {
     // The converter leaves the preset value when it fails; its result code adds nothing.
     double length = 1.0;
     halvard::platform::core::units::UnitsConverter::Convert(1.0, from, length, to);
-    return usableLength(length);
+    return usableLengthInDouble(length);
 }
 
 } // namespace
 
-float sceneLengthOfOneMetre(const AShader& material)
+double sceneLengthOfOneMetreInDouble(const AShader& material)
 {
     return convertedUnitLength(halvard::platform::data::units::kUnitMeter,
                                static_cast<tUnit>(material.get_scene_unit()));
 }
 
+float sceneLengthOfOneMetre(const AShader& material)
+{
+    return static_cast<float>(sceneLengthOfOneMetreInDouble(material));
+}
+
 float metresInOneSceneUnit(const AShader& material)
 {
-    return convertedUnitLength(static_cast<tUnit>(material.get_scene_unit()),
-                               halvard::platform::data::units::kUnitMeter);
+    return static_cast<float>(convertedUnitLength(static_cast<tUnit>(material.get_scene_unit()),
+                                                  halvard::platform::data::units::kUnitMeter));
 }
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -11,12 +11,15 @@ class AShader;
 // One metre expressed in the interface's scene unit. A conversion that fails, or one that yields 0 or a
 // value that is not finite, gives 1, so that lengths divided by it stay finite.
 float sceneLengthOfOneMetre(const AShader& material);
+// The same in double, for products that must be rounded to float only once.
+double sceneLengthOfOneMetreInDouble(const AShader& material);
 
 // One scene unit expressed in metres, with the same fallback to 1.
 float metresInOneSceneUnit(const AShader& material);
 
-// A usable length from a converted one: the value itself when finite and not 0, else 1.
+// A usable length from a converted one: the value itself when finite and not 0 as a float, else 1.
 float usableLength(double converted);
+double usableLengthInDouble(double converted);
 
 // value / divisor, or value itself where the quotient is not finite (a divisor of 0 among them), so that
 // no infinity or NaN reaches the shader.
