@@ -6,8 +6,7 @@
 #include "UlvoLumoraShaderInterface/TextureParameters.h"
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
-#include "core/MaterialHooks.h"
-#include "core/ShaderGraphVisitor.h"
+#include "core/ShaderPreprocessor.h"
 
 #include "Ulvo/Objects.h"
 #include "lum/lum.h"
@@ -21,9 +20,6 @@ namespace {
 // The shader library of the precompiled road when neither the caller, the interface nor init names one.
 constexpr const wchar_t* kDefaultShaderLibrary = L"UlvoLumoraShaders";
 
-// Constant-initialised: the graph descriptions are there before any static initialiser runs.
-std::atomic<const MaterialHooks*> installedMaterialHooks{&kShaderGraphMaterialHooks};
-
 // The renderer and the shader factory take narrow names; the empty name is the empty text, not null.
 const char* narrowName(const UnicodeString& name)
 {
@@ -32,16 +28,6 @@ const char* narrowName(const UnicodeString& name)
 }
 
 } // namespace
-
-void setMaterialHooks(const MaterialHooks* hooks)
-{
-    installedMaterialHooks.store(hooks);
-}
-
-const MaterialHooks* materialHooks()
-{
-    return installedMaterialHooks.load();
-}
 
 struct AShader::Record {
     lum::THandle handle = lum::invalidHandle(lum::ClassShader);
@@ -212,10 +198,10 @@ TextureRef AShader::createTextureHandle()
 UnicodeString AShader::getShaderGraphDescription() const
 {
     UnicodeString description;
-    const MaterialHooks* hooks = installedMaterialHooks.load();
-    if (hooks == nullptr || hooks->parameterGraphName == nullptr) return description;
+    const ProceduralCodegen* codegen = proceduralCodegen();
+    if (codegen == nullptr || codegen->parameterGraphName == nullptr) return description;
     for (const AParameter* parameter : *this)
-        if (parameter->hasLinkedTexture()) description += hooks->parameterGraphName(parameter);
+        if (parameter->hasLinkedTexture()) description += codegen->parameterGraphName(parameter);
     return description;
 }
 

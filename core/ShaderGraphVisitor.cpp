@@ -411,8 +411,7 @@ const ProceduralCodegen kShaderGraphCodegen = {
     getProceduralGraphSignature,
     materialUniformDeclarations,
     materialProceduralInputCode,
+    getParameterGraphName,
 };
-
-const MaterialHooks kShaderGraphMaterialHooks = {getParameterGraphName};
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UlvoLumoraShaderInterface/UnicodeString.h"
-#include "core/MaterialHooks.h"
 #include "core/ShaderPreprocessor.h"
 
 #include "Ulvo/Objects.h"
@@ -138,6 +137,5 @@ std::string materialProceduralInputCode(const AMaterial* material, const Ulvo::O
 
 // The functions above, as the preprocessor and the interface base reach them.
 extern const ProceduralCodegen kShaderGraphCodegen;
-extern const MaterialHooks kShaderGraphMaterialHooks;
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -11,13 +11,14 @@
 namespace Ulvo::LumoraShaderInterface {
 
 class AMaterial;
+class AParameter;
 
-// What the shader preprocessor asks of the procedural texture graph code
-// generation. The graph visitors' functions (kShaderGraphCodegen) are in place
-// from the start; setProceduralCodegen replaces them. Without a table (or for
-// a null entry) a material counts as having no procedural graphs: no
-// signature, an empty "uniforms" expansion and the default code of every
-// procedural input pair.
+// What the shader preprocessor and the interface base ask of the texture graph
+// code generation. The graph visitors' functions (kShaderGraphCodegen) are in
+// place from the start; setProceduralCodegen replaces them (tests install
+// fakes). Without a table (or for a null entry) a material counts as having no
+// graphs: no signature, an empty "uniforms" expansion, the default code of
+// every procedural input pair and no graph descriptions.
 struct ProceduralCodegen {
     // The material's graph signature; empty when it links no procedural description.
     UnicodeString (*getProceduralGraphSignature)(const AMaterial* material);
@@ -28,6 +29,8 @@ struct ProceduralCodegen {
     // names); empty when the material feeds nothing to that input, which keeps
     // the pair's default code. The material pointer is never null.
     std::string (*proceduralInputCode)(const AMaterial* material, const Ulvo::Objects::UStringA* tag);
+    // The graph description of a parameter's linked texture; empty when it links none.
+    UnicodeString (*parameterGraphName)(const AParameter* parameter);
 };
 
 // Null removes the functions; passing the previous table restores it. The

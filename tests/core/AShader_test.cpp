@@ -2,7 +2,6 @@
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
-#include "core/MaterialHooks.h"
 #include "core/ShaderPreprocessor.h"
 #include "support/AccessorTable.h"
 
@@ -24,7 +23,7 @@ namespace {
 #define TEST_INTERFACE_PARAMETERS(X) X(Value, float, test_gloss, 0.25f)
 
 // The smallest interface: an update whose result the test chooses, counters for the protocol's calls, and
-// a graph signature that the test hooks below report when the interface plays a material.
+// a graph signature carried along by clone.
 class TestInterface : public ulsi::AShader {
 public:
     TestInterface() { ULSI_REGISTER_PARAMETERS(TEST_INTERFACE_PARAMETERS); }
@@ -75,7 +74,7 @@ ulsi::UnicodeString testParameterGraphName(const ulsi::AParameter* parameter)
     return text;
 }
 
-const ulsi::MaterialHooks kTestMaterialHooks = {testParameterGraphName};
+const ulsi::ProceduralCodegen kTestGraphNames = {nullptr, nullptr, nullptr, testParameterGraphName};
 
 class RecordingCallback final : public lum::IMessageCallback {
 public:
@@ -108,11 +107,11 @@ protected:
         ulsi::usePrecompiledShaders.set("false");
         ulsi::AShader::init(nullptr, ulsi::UnicodeString(), &callback, nullptr, &messageLock, nullptr);
         recorder::reset();
-        m_previousHooks = ulsi::materialHooks();
+        m_previousCodegen = ulsi::proceduralCodegen();
     }
     void TearDown() override
     {
-        ulsi::setMaterialHooks(m_previousHooks);
+        ulsi::setProceduralCodegen(m_previousCodegen);
         ulsi::usePrecompiledShaders.set("false");
         recorder::clearFaults();
         ulsi::AShader::shutdown();
@@ -134,7 +133,7 @@ protected:
 
     RecordingCallback callback;
     CountingLock messageLock;
-    const ulsi::MaterialHooks* m_previousHooks = nullptr;
+    const ulsi::ProceduralCodegen* m_previousCodegen = nullptr;
 };
 
 TEST_F(AShaderTest, ParametersAccessorTable)
@@ -420,7 +419,7 @@ TEST_F(AShaderTest, ShaderGraphDescriptionJoinsLinkedParametersInNameOrder)
     const ulsi_test::AccessorTableTexture texture;
     shader.set_linked_texture_test_gloss(&texture);
     shader.set_linked_texture_photometric_scale(&texture);
-    ulsi::setMaterialHooks(&kTestMaterialHooks);
+    ulsi::setProceduralCodegen(&kTestGraphNames);
     EXPECT_TRUE(shader.getShaderGraphDescription() ==
                 ulsi::UnicodeString(L"[photometric_scale][test_gloss]"));
 }

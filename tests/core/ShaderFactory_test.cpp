@@ -23,6 +23,7 @@ const ProceduralCodegen kSignatureOnly = {
     [](const AMaterial* m) { return UnicodeString(FakeMaterial::of(m).signature.c_str()); },
     nullptr,
     nullptr,
+    nullptr,
 };
 
 // The source declares the shader through its tag pair, so each generation

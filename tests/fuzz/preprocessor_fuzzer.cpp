@@ -26,6 +26,7 @@ const ProceduralCodegen kCodegen = {
     [](const AMaterial*, const UStringA* tag) {
         return std::string_view(tag->GetBuffer()) == "normal1" ? std::string() : std::string("x = 1;\n");
     },
+    nullptr,
 };
 
 // Only its address reaches the fake code generation above.

@@ -412,7 +412,7 @@ TEST_F(AMaterialTest, MaterialWithGraphsCompilesUnderItsVariantName)
             const auto* test = dynamic_cast<const Material*>(material);
             return ulsi::UnicodeString(test != nullptr ? test->graphSignature.c_str() : L"");
         },
-        nullptr, nullptr};
+        nullptr, nullptr, nullptr};
     struct Installed {
         const ulsi::ProceduralCodegen* previous = ulsi::proceduralCodegen();
         Installed() { ulsi::setProceduralCodegen(&codegen); }

@@ -13,6 +13,7 @@ const Ulvo::LumoraShaderInterface::ProceduralCodegen kFakeMaterialCodegen = {
         const auto found = inputs.find(tag->GetBuffer());
         return found == inputs.end() ? std::string() : found->second;
     },
+    nullptr,
 };
 
 } // namespace ulsi_test

@@ -5,7 +5,6 @@
 #include "UlvoLumoraShaderInterface/UnicodeString.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "core/AShaderLibrary.h"
-#include "core/MaterialHooks.h"
 #include "core/ShaderGraphVisitor.h"
 #include "core/ShaderPreprocessor.h"
 #include "support/InMemoryImageReader.h"
@@ -54,8 +53,7 @@ inline ulsi::UnicodeString linkedFile(const ulsi::TextureInfo* linked)
 }
 
 // The library started over an in-memory image reader with generated shaders, stopped again after the
-// test. The graph code generation is installed here as well, so that a shader made for a material declares
-// the uniforms of its linked descriptions whether or not start-up installs it.
+// test.
 class WardKindTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,24 +61,11 @@ protected:
         ulsi::AShader::shutdown();
         ulsi::AShader::init(&reader, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
         ulsi::usePrecompiledShaders.set("false");
-        m_previousCodegen = ulsi::proceduralCodegen();
-        m_previousHooks = ulsi::materialHooks();
-        ulsi::setProceduralCodegen(&ulsi::kShaderGraphCodegen);
-        ulsi::setMaterialHooks(&ulsi::kShaderGraphMaterialHooks);
         lum::recorder::reset();
     }
-    void TearDown() override
-    {
-        ulsi::AShader::shutdown();
-        ulsi::setProceduralCodegen(m_previousCodegen);
-        ulsi::setMaterialHooks(m_previousHooks);
-    }
+    void TearDown() override { ulsi::AShader::shutdown(); }
 
     ulsi_test::InMemoryImageReader reader;
-
-private:
-    const ulsi::ProceduralCodegen* m_previousCodegen = nullptr;
-    const ulsi::MaterialHooks* m_previousHooks = nullptr;
 };
 
 } // namespace ward_kind_test
