@@ -5,6 +5,7 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
+#include "bench/RendererHistory.h"
 #include "core/AShaderLibrary.h"
 
 #include "halvard/units.h"
@@ -60,14 +61,7 @@ MetalPtr metalOf(Metal kind)
     return metal;
 }
 
-// The renderer records every call; its history is dropped now and then, off the clock.
-void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
-{
-    if (iteration % 256 != 255) return;
-    state.PauseTiming();
-    lum::recorder::reset();
-    state.ResumeTiming();
-}
+using ulsi_bench::forgetRendererHistory;
 
 void BM_MetalUpdate(benchmark::State& state, Metal kind)
 {
