@@ -2,6 +2,7 @@
 
 #include "UlvoLumoraShaderInterface/DecalAppearance.h"
 #include "UlvoLumoraShaderInterface/InterfaceUtil.h"
+#include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 #include "UlvoLumoraShaderInterface/TextureParameters.h"
@@ -666,6 +667,33 @@ TEST_F(MetalUpdate, HostLinkedProceduralRelief)
     expectLast(material, {"u_normal0MapEnable", true});
     expectLast(material, {"u_normal0Map", Texture{kNoTexture}});
     expectNoRefusedUniform(material);
+}
+
+// On the precompiled road the shader is instantiated once while its name stays, and a procedural relief
+// gives way to its fallback image.
+TEST_F(MetalUpdate, PrecompiledRoadKeepsTheShaderAndTakesTheFallback)
+{
+    const Ulvo::Objects::UStringA* compileName = nullptr;
+    const std::string text = ulsi::AShader::shaderFactory()->CreateShader(
+        Ulvo::Objects::InternA(kMetalShader), nullptr, &compileName);
+    ASSERT_FALSE(text.empty());
+    recorder::registerPrecompiled(L"UlvoLumoraShaders", kMetalShader, text);
+    const ScopedDVar precompiled(ulsi::usePrecompiledShaders, "true");
+
+    Material material;
+    material.set_metal_pattern(4);
+    ulsi::TextureInfo_Noise noise;
+    noise.set_fallbackFileName(UnicodeString(L"pattern.png"));
+    material.set_linked_texture_metal_pattern_shader(&noise);
+    ASSERT_TRUE(material.update());
+    ASSERT_TRUE(material.update());
+    const recorder::ShaderState state = recorder::shader(material.getHandle());
+    EXPECT_EQ(state.name, kMetalShader);
+    EXPECT_EQ(state.instantiateCount, 1);
+    EXPECT_EQ(state.compileCount, 0);
+    ulsi::TextureRef expected;
+    expectLast(material,
+               {"u_normal0Map", Texture{reliefTexture(expected, *bitmapOf(L"pattern.png"), 1.0f, false)}});
 }
 
 // A pattern above 4 switches the relief on with the transform of a bound surface image, or the identity
