@@ -213,6 +213,88 @@ TEST_F(MetalUpdate, NewMetalSendsItsUniformsInOrder)
     EXPECT_EQ(recorder::shader(material.getHandle()).name, kMetalShader);
 }
 
+// With every image, a patina, a built-in relief and a perforation map: the order of the whole update, the
+// uniforms of the linked graphs last.
+TEST_F(MetalUpdate, FullMetalSendsItsUniformsInOrder)
+{
+    Material material;
+    material.set_scene_unit(kMetre);
+    material.set_metal_type(3);
+    material.set_metal_finish(2);
+    material.set_metal_patina(0.5f);
+    material.set_metal_pattern(2);
+    material.set_metal_perforations(7);
+    material.set_break_def_map(UnicodeString(L"break.png"));
+    material.set_bump_diamond_map(UnicodeString(L"diamond.png"));
+    const std::unique_ptr<ulsi::TextureInfo_UnifiedBitmap> holes = bitmapOf(L"holes.png");
+    material.set_linked_texture_metal_perforations_shader(holes.get());
+    ASSERT_TRUE(material.update());
+
+    const char* kOwn[] = {"u_diffuseColor",
+                          "u_specularColor",
+                          "u_reflectSwitcher",
+                          "u_diffuseWeight",
+                          "u_anisoSwitcher",
+                          "u_anisoRotSwitcher",
+                          "u_anisotropyAmount",
+                          "u_anisoRotationAmount",
+                          "u_reflectivity",
+                          "u_brdf00Reflectivity",
+                          "u_brdf90Reflectivity",
+                          "u_brdfCurvePower",
+                          "u_bumpSwitcher",
+                          "u_uvScale",
+                          "u_otherScale",
+                          "u_uvDefScale",
+                          "u_anisotropyValue",
+                          "u_anisoRotationValue",
+                          "u_brushMapEnable",
+                          "u_brushMap",
+                          "u_breakMapEnable",
+                          "u_breakMap",
+                          "u_breakTransform",
+                          "n_patinaPercent",
+                          "u_patinaEnable",
+                          "u_patinaColor",
+                          "u_patinaGlossy",
+                          "u_patinaBrdf00Reflectivity",
+                          "u_roughness",
+                          "u_SecondSpecularRoughness",
+                          "u_UseDiffuseColorForSecondLobe",
+                          "skipSecondSpecular",
+                          "u_cutoutsSwitcher",
+                          "u_cutoutsSize",
+                          "u_cutoutsCenter",
+                          "u_cutoutsSpace",
+                          "u_uFactor",
+                          "_transparentHint",
+                          "u_cutoutMap",
+                          "u_cutoutTransform",
+                          "u_cutoutAmount",
+                          "u_normal0MapEnable",
+                          "u_normal0Map",
+                          "u_normal0Transform",
+                          "u_normal0Amount",
+                          "u_commonTintEnable",
+                          "u_commonTintColor",
+                          "u_colorByObject"};
+    const std::size_t own = sizeof(kOwn) / sizeof(kOwn[0]);
+    const std::vector<UniformCall> calls = recorder::uniformCalls(material.getHandle());
+    ASSERT_GT(calls.size(), own);
+    for (std::size_t i = 0; i < own; ++i)
+        EXPECT_EQ(calls[i].name, kOwn[i]) << "call " << i;
+    for (std::size_t i = own; i < calls.size(); ++i) {
+        const bool graph = calls[i].name.rfind("u_metal_pattern_shader_", 0) == 0 ||
+                           calls[i].name.rfind("u_metal_perforations_shader_", 0) == 0;
+        EXPECT_TRUE(graph) << calls[i].name;
+    }
+    expectNoRefusedUniform(material);
+    ulsi::TextureRef breakImage;
+    expectLast(material, {"u_breakMap", Texture{surfaceImageTexture(breakImage, L"break.png")}});
+    expectLast(material, {"u_breakTransform", Transposed{scaleMatrix(0.05f)}});
+    expectLast(material, {"u_normal0Amount", 0.08f});
+}
+
 // The shader is asked for at every update, and the same parameters send the same uniforms again.
 TEST_F(MetalUpdate, EveryUpdateMakesTheShaderAgain)
 {
