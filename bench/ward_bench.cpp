@@ -9,6 +9,7 @@
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "UlvoLumoraShaderInterface/WardMaterial.h"
+#include "bench/RendererHistory.h"
 #include "core/AShaderLibrary.h"
 
 #include "Ulvo/Marl/IAssetAdapter.h"
@@ -224,14 +225,7 @@ WardPtr filledMaterial(Subject subject)
     return material;
 }
 
-// The renderer records every call; its history is dropped now and then, off the clock.
-void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
-{
-    if (iteration % 256 != 255) return;
-    state.PauseTiming();
-    lum::recorder::reset();
-    state.ResumeTiming();
-}
+using ulsi_bench::forgetRendererHistory;
 
 void BM_WardSetFromAsset(benchmark::State& state, Subject subject)
 {

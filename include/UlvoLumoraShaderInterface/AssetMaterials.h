@@ -16,6 +16,7 @@
 
 namespace Ulvo::LumoraShaderInterface {
 
+class TextureInfo_UnifiedBitmap;
 class WaterWaveTexture;
 
 // "dielectric_glossy" is kept for the host only: no asset fills it, no update reads it, no clone carries it.
@@ -71,9 +72,9 @@ class WaterWaveTexture;
     X(Value, int, metal_pattern, 0)                                                                          \
     X(Value, float, metal_pattern_height, 1.0f)                                                              \
     X(Value, float, metal_pattern_scale, 1.0f)                                                               \
-    X(Texture, metal_pattern_shader)                                                                         \
+    X(TextureLinkOnly, metal_pattern_shader)                                                                 \
     X(Value, int, metal_perforations, 0)                                                                     \
-    X(Texture, metal_perforations_shader)                                                                    \
+    X(TextureLinkOnly, metal_perforations_shader)                                                            \
     X(Value, float, metal_perforations_size, 4.0f)                                                           \
     X(Value, float, metal_perforations_center, 0.0f)                                                         \
     X(Value, float, metal_perforations_space, 0.2f)                                                          \
@@ -169,8 +170,11 @@ private:
     std::unique_ptr<WaterWaveTexture> m_waveTexture;
 };
 
-// Metals: type, finish and patina, a relief pattern and perforations. Its update reads the debug
-// variables "roughness", "secondRoughness" and "skipSecondSpecular".
+// Metals: type, finish and patina, a relief pattern and perforations, on the shader "hvd_lmsh_Mtl_Metal",
+// which every update makes again. Its update reads the debug variables "roughness", "secondRoughness" and
+// "skipSecondSpecular". While the pattern is 2 or 3 the update links the built-in relief image to
+// "metal_pattern_shader"; a description the host links there or to "metal_perforations_shader" is dropped by
+// the next update unless the pattern (4) or the perforations (7) use it.
 class ULSI_API MetalWardMaterial : public MarlMaterial {
 public:
     MetalWardMaterial();
@@ -180,10 +184,37 @@ public:
     AShader* instantiate() const override;
     // Perforations cut holes.
     bool isTransparent() const override;
+    // "metal_pattern_shader" for "normal0", "metal_perforations_shader" for "cutout_opacity".
+    const AParameter* getProceduralParameterByName(const Ulvo::Objects::UStringA* name) const override;
+
+    // The relief of a pattern from 2 on (pattern 4 only with a linked description). The map is a new
+    // description the caller owns: the linked one of pattern 4, or the built-in image of pattern 2 or 3 (null
+    // when its file name is empty or for any other pattern). The amount is "metal_pattern_height" itself.
+    bool hasNormalMap0() override;
+    TextureInfo* getNormalMap0() override;
+    Parameter<float>* getNormalAmount0() override;
 
 protected:
     ~MetalWardMaterial() override;
+    // False only when the shader cannot be made; then nothing is sent.
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
+    // The scale of the built-in images: "metal_pattern_scale" over 20 metres in the scene unit.
+    float getBuildInMapUVScale() const;
+
+private:
+    // A new built-in relief description of pattern 2 or 3 (its image and scale), else null.
+    std::unique_ptr<TextureInfo_UnifiedBitmap> builtInRelief() const;
+    // Drops the descriptions the pattern and perforations do not use and links the built-in relief.
+    void arrangeLinkedDescriptions(const TextureInfo_UnifiedBitmap* relief);
+
+    // Each holds what the last update bound; patternMapRef stays when the pattern leaves 4.
+    TextureRef patternMapRef;
+    TextureRef cutoutMapRef;
+    TextureRef brushMapRef;
+    TextureRef breakMapRef;
+    TextureRef diamondMapRef;
+    TextureRef checkerMapRef;
 };
 
 // Car paint: base colour, flecks, pearl, top coat and finish.

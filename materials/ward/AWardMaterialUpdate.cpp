@@ -8,6 +8,7 @@
 #include "UlvoLumoraShaderInterface/TextureInfoGradient.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 #include "core/EditBracket.h"
+#include "materials/SurfaceVaryings.h"
 #include "materials/ward/KeptShader.h"
 #include "materials/ward/WardNoise.h"
 
@@ -552,19 +553,7 @@ const AParameter* AWardMaterial::getProceduralParameterByName(const Ulvo::Object
 
 void AWardMaterial::returnVaryingInfo(varyingInfoData& data)
 {
-    struct Varying {
-        const char* name;
-        vTypes type;
-        vInterpretation interpretation;
-    };
-    static constexpr Varying kVaryings[] = {
-        {"binormal", VaryingFloat3, VaryingGeneric}, {"bitangent", VaryingFloat3, VaryingGeneric},
-        {"tangent", VaryingFloat3, VaryingGeneric},  {"uv", VaryingFloat2, VaryingGeneric},
-        {"uv1", VaryingFloat4, VaryingUVSet1},       {"uv2", VaryingFloat4, VaryingUVSet2},
-        {"uv3", VaryingFloat4, VaryingUVSet3},       {"uv4", VaryingFloat4, VaryingUVSet4},
-    };
-    for (const Varying& varying : kVaryings)
-        data.insert(varyingInfo(varying.name, varying.type, varying.interpretation));
+    insertTangentFrameAndUvVaryings(data);
 }
 
 } // namespace Ulvo::LumoraShaderInterface
