@@ -46,7 +46,7 @@ const lum::Vec3f kPlusX{1.0f, 0.0f, 0.0f};
 const lum::Vec3f kMinusZ{0.0f, 0.0f, -1.0f};
 const lum::Vec3f kPlusZ{0.0f, 0.0f, 1.0f};
 
-// Two triangles per cell of a grid of rings (or rows) of `width` vertices: (a, b, c) and (b, d, c) with b
+// Two triangles per cell between rings of `width` vertices: (a, b, c) and (b, d, c) with b
 // after a in its ring and c, d the same places in the next ring.
 void addBand(ShapeMesh& mesh, int firstRing, int lastRing, int width)
 {
@@ -291,9 +291,9 @@ ShapeMesh buildBox()
 
 void transformGeometryArrays(ShapeMesh& mesh, const lum::Mat4f& transform)
 {
-    const float linear[9] = {transform[0], transform[1], transform[2], transform[4], transform[5],
-                             transform[6], transform[8], transform[9], transform[10]};
-    const float(&a)[9] = linear;
+    // The linear part A, row by row.
+    const float a[9] = {transform[0], transform[1], transform[2], transform[4], transform[5],
+                        transform[6], transform[8], transform[9], transform[10]};
     // The cofactor matrix is the inverse transpose times the determinant.
     float normalMatrix[9] = {
         a[4] * a[8] - a[5] * a[7], a[5] * a[6] - a[3] * a[8], a[3] * a[7] - a[4] * a[6],
@@ -317,8 +317,8 @@ void transformGeometryArrays(ShapeMesh& mesh, const lum::Mat4f& transform)
                        p.x * transform[1] + p.y * transform[5] + p.z * transform[9] + transform[13],
                        p.x * transform[2] + p.y * transform[6] + p.z * transform[10] + transform[14]};
         mesh.normals[i] = normalizedOrZero(times(mesh.normals[i], normalMatrix));
-        mesh.tangents[i] = normalizedOrZero(times(mesh.tangents[i], linear));
-        mesh.bitangents[i] = normalizedOrZero(times(mesh.bitangents[i], linear));
+        mesh.tangents[i] = normalizedOrZero(times(mesh.tangents[i], a));
+        mesh.bitangents[i] = normalizedOrZero(times(mesh.bitangents[i], a));
     }
 }
 

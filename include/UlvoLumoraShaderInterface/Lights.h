@@ -37,6 +37,7 @@ namespace Ulvo::LumoraShaderInterface {
 // every update while the light is on. The interface factory makes it under the name "StandardLight".
 class ULSI_API StandardLight : public ALight {
 public:
+    // Never fails; the parameters start at their defaults.
     StandardLight();
     ~StandardLight() override;
 
@@ -61,6 +62,7 @@ protected:
 // constructs it; the interface factory does not know it.
 class ULSI_API DirectionalLight : public ALight {
 public:
+    // Never fails; the parameters start at their defaults.
     DirectionalLight();
     ~DirectionalLight() override;
 
