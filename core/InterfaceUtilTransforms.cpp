@@ -1,5 +1,7 @@
 #include "core/InterfaceUtilTransforms.h"
 
+#include "core/VectorMath.h"
+
 #include "UlvoLumoraShaderInterface/InterfaceUtil.h"
 #include "UlvoLumoraShaderInterface/TextureInfo.h"
 
@@ -12,26 +14,19 @@ namespace {
 // Storage elements of rows and columns 0, 1 and 3: the u, v and homogeneous parts of a 2D transform.
 constexpr int kHomogeneous2DElements[9] = {0, 1, 3, 4, 5, 7, 12, 13, 15};
 
-lum::Vec3f subtract(const lum::Vec3f& a, const lum::Vec3f& b)
+// The world axis least aligned with a unit direction (the first of equals): an up vector that is never
+// parallel to it.
+lum::Vec3f leastAlignedAxis(const lum::Vec3f& direction)
 {
-    return lum::Vec3f{a.x - b.x, a.y - b.y, a.z - b.z};
+    const float x = std::fabs(direction.x), y = std::fabs(direction.y), z = std::fabs(direction.z);
+    if (x <= y && x <= z) return lum::Vec3f{1.0f, 0.0f, 0.0f};
+    if (y <= z) return lum::Vec3f{0.0f, 1.0f, 0.0f};
+    return lum::Vec3f{0.0f, 0.0f, 1.0f};
 }
 
-lum::Vec3f cross(const lum::Vec3f& a, const lum::Vec3f& b)
-{
-    return lum::Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float squaredLength(const lum::Vec3f& v)
-{
-    return v.x * v.x + v.y * v.y + v.z * v.z;
-}
-
-lum::Vec3f normalized(const lum::Vec3f& v)
-{
-    const float length = std::sqrt(squaredLength(v));
-    return lum::Vec3f{v.x / length, v.y / length, v.z / length};
-}
+// Below this squared sine of the angle between the direction and the up vector, the up vector leaves the
+// frame to rounding; a zero or not-a-number up vector counts as parallel too.
+constexpr float kParallelSineSquared = 1e-12f;
 
 void setRow(lum::Mat4f& m, int row, const lum::Vec3f& v, float w)
 {
@@ -146,7 +141,11 @@ void InterfaceUtil::lookAt(const lum::Vec3f& eye, const lum::Vec3f& target, cons
     // Also catches a NaN length.
     if (!(squaredLength(direction) > 0.0f)) direction = lum::Vec3f{0.0f, 0.0f, -1.0f};
     const lum::Vec3f forward = normalized(direction);
-    const lum::Vec3f upward = normalized(cross(cross(forward, up), forward));
+    lum::Vec3f side = cross(forward, up);
+    // Looking along the up vector leaves the frame undefined: another up vector gives a valid one.
+    if (!(squaredLength(side) > kParallelSineSquared * squaredLength(up)))
+        side = cross(forward, leastAlignedAxis(forward));
+    const lum::Vec3f upward = normalized(cross(side, forward));
     const lum::Vec3f right = normalized(cross(forward, upward));
     setRow(result, 0, right, 0.0f);
     setRow(result, 1, upward, 0.0f);

@@ -3,11 +3,14 @@ shader hvd_lmsh_Lgt_Direction : light
 #include "hvd_lmsh_utils.lsl"
 #include "hvd_lmsh_utils_directional_lights.lsl"
 
-uniform float4 u_light_color;
-uniform float3 u_light_direction;
+uniform float intensity;
+uniform float3 color;
+uniform bool u_light_shape_visible;
 
 void main()
 {
-    float3 toLight = hvd_direction_to_light(u_light_direction);
-    float3 radiance = u_light_color.rgb;
+    // The light shines along its entity's local -z axis.
+    float3 toLight = hvd_direction_to_light(float3(0.0, 0.0, -1.0));
+    float3 radiance = color * intensity;
+    bool shapeVisible = u_light_shape_visible;
 }

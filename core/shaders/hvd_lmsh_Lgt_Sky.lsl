@@ -5,8 +5,10 @@ shader hvd_lmsh_Lgt_Sky : light
 #include "hvd_lmsh_XYZGenerator.lsl"
 
 uniform float4 u_light_color;
+uniform bool u_light_shape_visible;
 
 void main()
 {
     float3 radiance = u_light_color.rgb;
+    bool shapeVisible = u_light_shape_visible;
 }

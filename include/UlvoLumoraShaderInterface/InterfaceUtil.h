@@ -56,7 +56,8 @@ public:
     static lum::Mat4f calcTransformMatrix(const TextureInfo& info);
     // Rows and columns 0, 1 and 3: the 2D homogeneous part.
     static lum::Mat3f convert3fTransformMatrix(const lum::Mat4f& matrix);
-    // Object-to-world placement at eye with local -z towards target.
+    // Object-to-world placement at eye with local -z towards target. An up vector parallel to that direction,
+    // or zero, is replaced by the world axis least aligned with it, so the frame is always orthonormal.
     static void lookAt(const lum::Vec3f& eye, const lum::Vec3f& target, const lum::Vec3f& up,
                        lum::Mat4f& result);
     // Linear RGB of a black body, normalised to the luminance and multiplied by the tint.

@@ -141,6 +141,7 @@ void destroy(THandle handle)
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = findLive(state, handle);
     if (record) record->live = false;
+    state.destroyCalls.push_back(handle);
     logCall(state, "destroy", handle, record ? "" : "not live", record ? 0 : recorder::StatusDeadObject);
 }
 
@@ -229,6 +230,7 @@ void reset()
         ++it;
     }
     state.log.clear();
+    state.destroyCalls.clear();
     state.unmatchedEndEdits = 0;
     state.refusedEdits.clear();
     state.callsOutsideEdit = 0;
@@ -259,6 +261,13 @@ std::vector<THandle> liveHandles(HandleClass tag)
 std::string describeHandle(THandle handle)
 {
     return handleText(handle);
+}
+
+std::vector<THandle> destroyCalls()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.destroyCalls;
 }
 
 ShaderState shader(THandle handle)

@@ -54,6 +54,7 @@ struct Renderer {
     std::map<THandle, std::unique_ptr<ObjectRecord>> objects;
     int nextIndex[kClassCount] = {};
     std::vector<recorder::CallEntry> log;
+    std::vector<THandle> destroyCalls; // every handle passed to destroy, in call order
     int unmatchedEndEdits = 0;
     std::map<THandle, int> refusedEdits; // refused beginEdit calls whose endEdit is still due
     int callsOutsideEdit = 0;

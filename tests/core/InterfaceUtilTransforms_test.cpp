@@ -208,3 +208,29 @@ TEST(InterfaceUtilTransforms, LookAtPlacesObjectAtEyeFacingTarget)
     ulsi::InterfaceUtil::lookAt(lum::Vec3f{0, 0, 5}, lum::Vec3f{}, lum::Vec3f{0, 1, 1}, tilted);
     expectNear(tilted, rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}));
 }
+
+// Looking along the up vector, or with no usable up vector, takes the world axis least aligned with the
+// direction as up: the frame stays orthonormal and right-handed instead of not a number.
+TEST(InterfaceUtilTransforms, LookAtAlongTheUpVectorTakesAnotherUpAxis)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        lum::Vec3f eye, up;
+        lum::Mat4f expected;
+    };
+    const Case cases[] = {
+        {"down the up axis", {0, 5, 0}, {0, 1, 0}, rows({0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 1})},
+        {"up the up axis", {0, -2, 0}, {0, 1, 0}, rows({0, 0, -1, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, -2, 0, 1})},
+        {"scaled up vector", {0, 5, 0}, {0, 7, 0}, rows({0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 1})},
+        {"zero up vector", {0, 0, 5}, {0, 0, 0}, rows({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1})},
+        {"up not a number", {0, 0, 5}, {nan, 0, 0}, rows({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1})},
+        {"along x with up x", {3, 0, 0}, {1, 0, 0}, rows({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 3, 0, 0, 1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lum::Mat4f result;
+        ulsi::InterfaceUtil::lookAt(c.eye, lum::Vec3f{}, c.up, result);
+        expectNear(result, c.expected);
+    }
+}

@@ -193,6 +193,22 @@ TEST_F(LumHandles, ResetForgetsHistoryButKeepsLiveObjects)
     EXPECT_NE(create(ClassShader), gone) << "indices are not reused after reset";
 }
 
+// Every destroy call is kept in order, also those of invalid handles, of ended objects and repeated ones;
+// reset forgets them.
+TEST_F(LumHandles, DestroyCallsAreRecordedInOrder)
+{
+    const THandle entity = create(ClassEntity);
+    const THandle geometry = create(ClassGeometry);
+    hi::destroy(entity);
+    hi::destroy(invalidHandle(ClassRenderAttributes));
+    hi::destroy(entity);
+    hi::destroy(geometry);
+    EXPECT_EQ(recorder::destroyCalls(),
+              (std::vector<THandle>{entity, invalidHandle(ClassRenderAttributes), entity, geometry}));
+    recorder::reset();
+    EXPECT_TRUE(recorder::destroyCalls().empty());
+}
+
 using LumConcurrency = LumHandles;
 
 TEST_F(LumConcurrency, EditsFromManyThreads)

@@ -167,7 +167,7 @@ struct CallEntry {
     std::string line; // op, handle, detail and status as one readable line
 };
 
-// Forgets the history (call log, uniform call lists, counters, destroyed
+// Forgets the history (call log, destroy calls, uniform call lists, counters, destroyed
 // objects), the fault injections and the precompiled libraries. Live objects
 // and their current state stay, so handles that a library holds across tests
 // remain valid. Handle indices are never reused.
@@ -177,6 +177,9 @@ int liveCount(HandleClass tag);
 std::vector<THandle> liveHandles(HandleClass tag);
 // "shader:3", "texture:invalid".
 std::string describeHandle(THandle handle);
+// Every handle passed to handle_internal::destroy since the last reset, in call order: invalid handles,
+// handles of ended objects and repeated calls included.
+std::vector<THandle> destroyCalls();
 
 ShaderState shader(THandle handle);
 std::vector<UniformCall> uniformCalls(THandle shader);
