@@ -34,6 +34,8 @@ std::vector<std::string> applyOverrideFile(char const* path)
 
     std::size_t bytesRead = 0;
     bool cut = false;
+    // Whether the bound falls inside a line rather than on its line end.
+    bool lineCut = false;
     std::set<std::string> names;
     std::size_t namesSkipped = 0;
     DVarRegistry& registry = DVarRegistry::instance();
@@ -41,12 +43,14 @@ std::vector<std::string> applyOverrideFile(char const* path)
         [&] {
             if (cut) return EOF;
             int const c = std::fgetc(file);
-            if (c != EOF && bytesRead++ == kOverrideFileMaxBytes) cut = true;
-            return cut ? EOF : c;
+            if (c == EOF || bytesRead++ < kOverrideFileMaxBytes) return c;
+            cut = true;
+            lineCut = c != '\r' && c != '\n';
+            return EOF;
         },
         [&](std::string const& name, std::string const& value) {
             // The line that the size bound cuts would set a cut value.
-            if (cut) return;
+            if (lineCut) return;
             if (names.count(name) == 0) {
                 if (names.size() == kOverrideFileMaxNames) {
                     ++namesSkipped;
