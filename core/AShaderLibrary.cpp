@@ -3,9 +3,9 @@
 #include "UlvoLumoraShaderInterface/DVar.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "core/AShaderLibrary.h"
-#include "textures/DummyImageReader.h"
 #include "core/BuiltinShaders.h"
 #include "debugvars/DVarSystem.h"
+#include "textures/DummyImageReader.h"
 
 #include "lum/lum.h"
 

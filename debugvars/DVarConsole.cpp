@@ -190,7 +190,8 @@ bool sendWithin(int socket, std::string const& bytes, std::chrono::milliseconds 
 {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t const n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t const n =
+            ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<size_t>(n);
             continue;

@@ -67,8 +67,8 @@ std::vector<std::string> applyOverrideFile(char const* path)
                            std::to_string(kOverrideFileMaxBytes) +
                            " bytes; the line at that length and the rest are ignored");
     if (namesSkipped > 0)
-        warnings.push_back("Debug-variable override file '" + std::string(path) + "': " +
-                           std::to_string(namesSkipped) + " lines naming more than " +
+        warnings.push_back("Debug-variable override file '" + std::string(path) +
+                           "': " + std::to_string(namesSkipped) + " lines naming more than " +
                            std::to_string(kOverrideFileMaxNames) + " variables are ignored");
     return warnings;
 }

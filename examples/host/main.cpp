@@ -132,7 +132,8 @@ void waitForEnd()
     if (const int port = DVar::consolePort())
         std::printf("Waiting: the debug console listens on port %d; press Enter or Ctrl-C to end.\n", port);
     else if (portText && *portText)
-        std::printf("Waiting (no console on ULVO_DEBUG_VAR_PORT=%s); press Enter or Ctrl-C to end.\n", portText);
+        std::printf("Waiting (no console on ULVO_DEBUG_VAR_PORT=%s); press Enter or Ctrl-C to end.\n",
+                    portText);
     else
         std::printf("Waiting (no console: ULVO_DEBUG_VAR_PORT is not set); press Enter or Ctrl-C to end.\n");
     std::fflush(stdout);

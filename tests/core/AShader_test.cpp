@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -285,43 +286,9 @@ TEST_F(AShaderTest, FailedInstantiateLeavesNoNameAndTheNextCallTriesAgain)
     EXPECT_EQ(recorder::shader(shader.getHandle()).instantiateCount, 2);
 }
 
-// A precompiled shader that the library does not hold is named to the host with the library looked in, at
-// each attempt; one that loads says nothing.
-TEST_F(AShaderTest, MissingPrecompiledShaderIsReportedWithItsLibrary)
-{
-    ulsi::usePrecompiledShaders.set("true");
-    struct Case {
-        const wchar_t* argument;
-        const wchar_t* interfacePath;
-        const char* library;
-    };
-    const Case cases[] = {
-        {L"", L"", "UlvoLumoraShaders"},
-        {L"", L"HostLib", "HostLib"},
-        {L"ArgumentLib", L"HostLib", "ArgumentLib"},
-    };
-    for (const Case& c : cases) {
-        callback.messages.clear();
-        TestInterface shader;
-        shader.setShaderPath(ulsi::UnicodeString(c.interfacePath));
-        const std::string expected = std::string("Precompiled shader \"TestMissing\" could not be loaded from "
-                                                 "shader library \"") +
-                                     c.library + "\"";
-        for (int attempt = 0; attempt < 2; ++attempt)
-            EXPECT_FALSE(shader.createNewLumoraShader(ulsi::UnicodeString(L"TestMissing"),
-                                                      ulsi::UnicodeString(c.argument), false));
-        EXPECT_EQ(callback.messages, (std::vector<std::string>{expected, expected}));
-    }
-    callback.messages.clear();
-    recorder::registerPrecompiled(L"UlvoLumoraShaders", "TestMissing", shaderText("TestMissing"));
-    TestInterface shader;
-    EXPECT_TRUE(
-        shader.createNewLumoraShader(ulsi::UnicodeString(L"TestMissing"), ulsi::UnicodeString(), false));
-    EXPECT_EQ(callback.messages, std::vector<std::string>{});
-}
-
 // The library of the precompiled road: the argument, else the interface's path, else init's path, else the
-// built-in default.
+// built-in default. While the library lacks the shader, each attempt names both to the host; one that loads
+// says nothing.
 TEST_F(AShaderTest, PrecompiledLibraryChain)
 {
     ulsi::usePrecompiledShaders.set("true");
@@ -341,12 +308,21 @@ TEST_F(AShaderTest, PrecompiledLibraryChain)
         ulsi::AShader::shutdown();
         ulsi::AShader::init(nullptr, ulsi::UnicodeString(c.initPath), &callback, nullptr, &messageLock,
                             nullptr);
-        recorder::registerPrecompiled(c.expected, "TestChained", shaderText("TestChained"));
         TestInterface shader;
         shader.setShaderPath(ulsi::UnicodeString(c.interfacePath));
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_FALSE(shader.createNewLumoraShader(ulsi::UnicodeString(L"TestChained"),
+                                                      ulsi::UnicodeString(c.argument), false));
+        const std::string missing =
+            "Precompiled shader \"TestChained\" could not be loaded from shader library \"" +
+            std::string(c.expected, c.expected + std::wcslen(c.expected)) + "\"";
+        EXPECT_EQ(callback.messages, (std::vector<std::string>{missing, missing}));
+        callback.messages.clear();
+        recorder::registerPrecompiled(c.expected, "TestChained", shaderText("TestChained"));
         EXPECT_TRUE(shader.createNewLumoraShader(ulsi::UnicodeString(L"TestChained"),
                                                  ulsi::UnicodeString(c.argument), false));
         EXPECT_EQ(recorder::shader(shader.getHandle()).library, std::wstring(c.expected));
+        EXPECT_EQ(callback.messages, std::vector<std::string>{});
     }
 }
 

@@ -196,7 +196,8 @@ TEST(DVarConsole, SessionReadsLinesAndStopsAtQuitOrEnd)
         for (size_t chunk : {size_t{2}, size_t{3}, size_t{7}, kConsoleMaxLineLength, size_t{1} << 20}) {
             MemoryStream chunked(c.input, chunk);
             runConsoleSession(chunked);
-            EXPECT_EQ(chunked.output, prefix + c.replies) << c.input.substr(0, 20) << " in reads of " << chunk;
+            EXPECT_EQ(chunked.output, prefix + c.replies)
+                << c.input.substr(0, 20) << " in reads of " << chunk;
         }
     }
 }
@@ -521,8 +522,8 @@ TEST(DVarConsoleSocket, TakenPortIsNamedInTheFailure)
         console.port = port;
         std::string failure;
         EXPECT_FALSE(startConsoleServer(console, &failure));
-        EXPECT_EQ(failure, "Debug console not started: cannot listen on " + std::string(c.address) + " port " +
-                               std::to_string(port) + " (Address already in use)");
+        EXPECT_EQ(failure, "Debug console not started: cannot listen on " + std::string(c.address) +
+                               " port " + std::to_string(port) + " (Address already in use)");
         EXPECT_LT(console.ipv4Socket, 0);
         EXPECT_LT(console.ipv6Socket, 0);
         ::close(other);

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -260,7 +260,8 @@ TEST_F(OverrideFileTest, NamesBeyondTheBoundAreIgnored)
     DVarInt lastKept(last.c_str(), 0);
     DVarInt skipped(beyond.c_str(), 0);
     EXPECT_EQ(applyOverrideFile(path.c_str()),
-              std::vector<std::string>{"Debug-variable override file '" + path + "': 2 lines naming more than " +
+              std::vector<std::string>{"Debug-variable override file '" + path +
+                                       "': 2 lines naming more than " +
                                        std::to_string(kOverrideFileMaxNames) + " variables are ignored"});
     EXPECT_EQ(first.value(), 2);
     EXPECT_EQ(lastKept.value(), 1);
