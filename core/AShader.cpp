@@ -164,6 +164,10 @@ bool AShader::createNewLumoraShader(UnicodeString name, UnicodeString library, b
                                        : !defaultPath.empty()       ? defaultPath.w_str()
                                                                     : kDefaultShaderLibrary;
         const bool made = shader->instantiate(narrowName(filteredName), shaderLibrary, true) == 0;
+        // Without this the host sees only updates that fail, each one trying again.
+        if (!made)
+            error("Precompiled shader \"%s\" could not be loaded from shader library \"%s\"",
+                  narrowName(filteredName), narrowName(UnicodeString(shaderLibrary)));
         return record.setResult(made, filteredName);
     }
 

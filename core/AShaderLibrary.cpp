@@ -3,8 +3,9 @@
 #include "UlvoLumoraShaderInterface/DVar.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "core/AShaderLibrary.h"
-#include "textures/DummyImageReader.h"
 #include "core/BuiltinShaders.h"
+#include "debugvars/DVarSystem.h"
+#include "textures/DummyImageReader.h"
 
 #include "lum/lum.h"
 
@@ -179,6 +180,8 @@ void AShader::init(AImageReader* imageReader, UnicodeString defaultShaderPath,
     if (liveInterfaces.load() > 0) warning("%s", kInterfacesStillExistWarning);
 
     DVar::startDVarSystem("ULVO_DEBUG_VAR_PORT", "ULVO_DEBUG_VAR_FILE");
+    for (const std::string& text : takeDVarSystemWarnings())
+        warning("%s", text.c_str());
 
     library.initialized = true;
     if (!defaultShaderPath.empty()) library.defaultShaderPath = defaultShaderPath;

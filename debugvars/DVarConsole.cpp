@@ -8,9 +8,12 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,7 +21,6 @@
 namespace Ulvo::LumoraShaderInterface {
 namespace {
 
-constexpr int kListenBacklog = 5;
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
 
@@ -26,6 +28,12 @@ constexpr char const kGreeting[] = "Ulvo DVar console (try the 'help' command)\r
 constexpr char const kReady[] = "\r\nOK Ready\r\n";
 constexpr char const kLineTooLong[] = "ERROR input line too long\r\n";
 constexpr char const kTooManySessions[] = "ERROR too many sessions\r\n";
+constexpr char const kIdleTimeout[] = "ERROR idle timeout\r\n";
+
+// Bytes taken from the socket at once, and replies gathered before they are sent even when more commands
+// have already arrived.
+constexpr std::size_t kReceiveSize = 16384;
+constexpr std::size_t kReplyBatchSize = 65536;
 
 constexpr char const* kHelpLines[] = {
     "Available commands:",
@@ -167,6 +175,37 @@ std::string refusalReply(std::string const& line)
     return reply + ")\n\r";
 }
 
+// Milliseconds for poll: the time left, rounded up, so that a wait never ends before the deadline.
+int pollMilliseconds(std::chrono::steady_clock::duration left)
+{
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    auto const milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return milliseconds < INT_MAX ? static_cast<int>(milliseconds) : INT_MAX;
+}
+
+// Sends without ever blocking for longer than the stall time without progress. False only when the peer
+// took nothing for that long; other failures are not examined. MSG_NOSIGNAL keeps a vanished peer from
+// raising SIGPIPE in the host.
+bool sendWithin(int socket, std::string const& bytes, std::chrono::milliseconds stall)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t const n =
+            ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+        pollfd writable{socket, POLLOUT, 0};
+        int const ready = ::poll(&writable, 1, pollMilliseconds(stall));
+        if (ready == 0) return false;
+        if (ready < 0 && errno != EINTR) return true;
+    }
+    return true;
+}
+
 class SocketStream : public ConsoleStream {
 public:
     explicit SocketStream(int socket) : m_socket(socket) {}
@@ -174,30 +213,24 @@ public:
     SocketStream(SocketStream const&) = delete;
     SocketStream& operator=(SocketStream const&) = delete;
 
-    int readByte() override
+    long read(char* buffer, std::size_t size, Clock::time_point deadline) override
     {
-        unsigned char byte = 0;
         for (;;) {
-            ssize_t const received = ::recv(m_socket, &byte, 1, 0);
-            if (received == 1) return byte;
-            if (received < 0 && errno == EINTR) continue;
-            return -1;
+            pollfd readable{m_socket, POLLIN, 0};
+            int const ready = ::poll(&readable, 1, pollMilliseconds(deadline - Clock::now()));
+            if (ready < 0 && errno != EINTR) return kEnded;
+            if (ready == 0 && Clock::now() >= deadline) return kTimedOut;
+            if (ready <= 0) continue;
+            ssize_t const received = ::recv(m_socket, buffer, size, MSG_DONTWAIT);
+            if (received > 0) return static_cast<long>(received);
+            if (received < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            return kEnded;
         }
     }
 
-    // Results of sending are not examined; MSG_NOSIGNAL keeps a vanished peer from raising SIGPIPE in the
-    // host.
-    void write(std::string const& bytes) override { sendAll(m_socket, bytes); }
-
-    static void sendAll(int socket, std::string const& bytes, int flags = 0)
+    bool write(std::string const& bytes, std::chrono::milliseconds stall) override
     {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            ssize_t const n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | flags);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            sent += static_cast<size_t>(n);
-        }
+        return sendWithin(m_socket, bytes, stall);
     }
 
 private:
@@ -208,15 +241,18 @@ void startSession(DVarConsole& console, int socket)
 {
     if (console.openSessions.fetch_add(1) >= kConsoleMaxSessions) {
         console.openSessions.fetch_sub(1);
-        SocketStream::sendAll(socket, kTooManySessions, MSG_DONTWAIT);
+        sendWithin(socket, kTooManySessions, std::chrono::milliseconds(0));
         ::close(socket);
         return;
     }
+    // Replies leave at once: a session already sends the replies of a batch of commands together.
+    int const one = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     try {
         std::thread([&console, socket] {
             {
                 SocketStream stream(socket);
-                runConsoleSession(stream);
+                runConsoleSession(stream, console.idleTimeout);
             }
             console.openSessions.fetch_sub(1);
         }).detach();
@@ -226,19 +262,43 @@ void startSession(DVarConsole& console, int socket)
     }
 }
 
-int openListeningSocket(int family, sockaddr const* address, socklen_t addressLength, bool& created)
+struct ListeningSocket {
+    int fd = -1;
+    // Whether the family could be created at all; one that cannot is left out.
+    bool created = false;
+    // The errno of the step that failed.
+    int error = 0;
+};
+
+ListeningSocket openListeningSocket(int family, sockaddr const* address, socklen_t addressLength)
 {
+    ListeningSocket result;
     int const fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    created = fd >= 0;
-    if (fd < 0) return -1;
+    result.created = fd >= 0;
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
     int const one = 1;
     bool ok = ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0;
     // Without this the IPv6 socket would also claim the IPv4 port and the IPv4 bind would fail.
     if (ok && family == AF_INET6) ok = ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one) == 0;
-    ok = ok && ::bind(fd, address, addressLength) == 0 && ::listen(fd, kListenBacklog) == 0;
-    if (ok) return fd;
+    ok = ok && ::bind(fd, address, addressLength) == 0 && ::listen(fd, kConsoleListenBacklog) == 0;
+    if (ok) {
+        result.fd = fd;
+        return result;
+    }
+    result.error = errno;
     ::close(fd);
-    return -1;
+    return result;
+}
+
+std::string listenFailure(int family, void const* address, int port, int error)
+{
+    char text[INET6_ADDRSTRLEN] = "?";
+    ::inet_ntop(family, address, text, sizeof text);
+    return format("Debug console not started: cannot listen on %s port %d (%s)", text, port,
+                  std::generic_category().message(error).c_str());
 }
 
 void closeSocket(int& fd)
@@ -285,46 +345,84 @@ std::string consoleReply(std::string const& line, bool& quit)
     return refusalReply(line);
 }
 
-void runConsoleSession(ConsoleStream& stream)
+void runConsoleSession(ConsoleStream& stream, std::chrono::milliseconds idleTimeout)
 {
-    stream.write(consoleGreeting());
+    std::string replies = consoleGreeting();
     std::string line;
-    for (int c = stream.readByte(); c >= 0; c = stream.readByte()) {
-        if (c == '\r' || c == '\n') {
+    char received[kReceiveSize];
+    auto deadline = ConsoleStream::Clock::now() + idleTimeout;
+    // Replies wait while more commands are at hand, and leave before the session waits for more.
+    auto const send = [&] {
+        bool const taken = replies.empty() || stream.write(replies, idleTimeout);
+        replies.clear();
+        return taken;
+    };
+    for (;;) {
+        if (!send()) return;
+        long const count = stream.read(received, sizeof received, deadline);
+        if (count == ConsoleStream::kTimedOut) {
+            // A courtesy line: a peer that reads nothing does not hold the session for another stall.
+            stream.write(kIdleTimeout, std::chrono::milliseconds(0));
+            return;
+        }
+        if (count <= 0) return;
+        char const* at = received;
+        char const* const end = received + count;
+        bool answered = false;
+        while (at != end) {
+            char const* lineEnd = at;
+            while (lineEnd != end && *lineEnd != '\r' && *lineEnd != '\n')
+                ++lineEnd;
+            if (line.size() + static_cast<size_t>(lineEnd - at) > kConsoleMaxLineLength) {
+                replies += kLineTooLong;
+                send();
+                return;
+            }
+            line.append(at, lineEnd);
+            at = lineEnd;
+            if (at == end) break;
+            ++at;
             if (line.empty()) continue;
             bool quit = false;
-            stream.write(consoleReply(line, quit));
-            if (quit) return;
+            replies += consoleReply(line, quit);
             line.clear();
-        } else if (line.size() == kConsoleMaxLineLength) {
-            stream.write(kLineTooLong);
-            return;
-        } else {
-            line.push_back(static_cast<char>(c));
+            answered = true;
+            if (quit) {
+                send();
+                return;
+            }
+            if (replies.size() >= kReplyBatchSize && !send()) return;
         }
+        if (answered) deadline = ConsoleStream::Clock::now() + idleTimeout;
     }
 }
 
-bool openConsoleSockets(DVarConsole& console)
+bool openConsoleSockets(DVarConsole& console, std::string* failure)
 {
     sockaddr_in6 address6{};
     address6.sin6_family = AF_INET6;
     address6.sin6_port = htons(static_cast<uint16_t>(console.port));
     address6.sin6_addr = console.ipv6Address;
-    bool created6 = false;
-    console.ipv6Socket = openListeningSocket(AF_INET6, reinterpret_cast<sockaddr const*>(&address6),
-                                             sizeof address6, created6);
+    ListeningSocket const socket6 =
+        openListeningSocket(AF_INET6, reinterpret_cast<sockaddr const*>(&address6), sizeof address6);
+    console.ipv6Socket = socket6.fd;
     // A family that cannot be created is left out; one that cannot bind or listen stops the console.
-    if (created6 && console.ipv6Socket < 0) return false;
+    if (socket6.created && socket6.fd < 0) {
+        if (failure != nullptr)
+            *failure = listenFailure(AF_INET6, &console.ipv6Address, console.port, socket6.error);
+        return false;
+    }
 
     sockaddr_in address4{};
     address4.sin_family = AF_INET;
     address4.sin_port = htons(static_cast<uint16_t>(console.port));
     address4.sin_addr = console.ipv4Address;
-    bool created4 = false;
-    console.ipv4Socket =
-        openListeningSocket(AF_INET, reinterpret_cast<sockaddr const*>(&address4), sizeof address4, created4);
-    if ((created4 && console.ipv4Socket < 0) || (console.ipv4Socket < 0 && console.ipv6Socket < 0)) {
+    ListeningSocket const socket4 =
+        openListeningSocket(AF_INET, reinterpret_cast<sockaddr const*>(&address4), sizeof address4);
+    console.ipv4Socket = socket4.fd;
+    if ((socket4.created && socket4.fd < 0) || (socket4.fd < 0 && socket6.fd < 0)) {
+        if (failure != nullptr)
+            *failure = listenFailure(AF_INET, &console.ipv4Address, console.port, socket4.error);
         closeSocket(console.ipv6Socket);
         closeSocket(console.ipv4Socket);
         return false;
@@ -365,14 +463,16 @@ void serveConsole(DVarConsole& console)
     }
 }
 
-bool startConsoleServer(DVarConsole& console)
+bool startConsoleServer(DVarConsole& console, std::string* failure)
 {
-    if (!openConsoleSockets(console)) return false;
+    if (!openConsoleSockets(console, failure)) return false;
     try {
         std::thread([&console] { serveConsole(console); }).detach();
     } catch (...) {
         closeSocket(console.ipv6Socket);
         closeSocket(console.ipv4Socket);
+        if (failure != nullptr)
+            *failure = format("Debug console not started: no thread to listen on port %d", console.port);
         return false;
     }
     return true;

@@ -2,9 +2,13 @@
 
 #include "debugvars/DVarConsole.h"
 #include "debugvars/DVarOverrideFile.h"
+#include "debugvars/DVarSystem.h"
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <arpa/inet.h>
 
@@ -17,6 +21,7 @@ struct DVarSystemState {
     DVarConsole* started = nullptr;
     in6_addr ipv6Address = IN6ADDR_LOOPBACK_INIT;
     in_addr ipv4Address = {htonl(INADDR_LOOPBACK)};
+    std::vector<std::string> warnings;
 };
 
 DVarSystemState& systemState()
@@ -55,12 +60,33 @@ void DVar::startDVarSystem(char const* portVariable, char const* fileVariable)
         int const port = consolePortFromText(portVariable != nullptr ? std::getenv(portVariable) : nullptr);
         if (port != 0) {
             console->port = port;
-            console->enabled = startConsoleServer(*console);
+            std::string failure;
+            console->enabled = startConsoleServer(*console, &failure);
+            if (!console->enabled) state.warnings.push_back(failure);
         }
         state.started = console;
     }
     char const* path = fileVariable != nullptr ? std::getenv(fileVariable) : nullptr;
-    applyOverrideFile(path);
+    std::vector<std::string> fileWarnings = applyOverrideFile(path);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (std::string& warning : fileWarnings)
+        state.warnings.push_back(std::move(warning));
+}
+
+int DVar::consolePort()
+{
+    DVarSystemState& state = systemState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.started != nullptr && state.started->enabled ? state.started->port : 0;
+}
+
+std::vector<std::string> takeDVarSystemWarnings()
+{
+    DVarSystemState& state = systemState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::vector<std::string> warnings;
+    warnings.swap(state.warnings);
+    return warnings;
 }
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -7,6 +7,7 @@
 
 #include <UlvoLumoraShaderInterface/AMaterial.h>
 #include <UlvoLumoraShaderInterface/AShader.h>
+#include <UlvoLumoraShaderInterface/DVar.h>
 #include <UlvoLumoraShaderInterface/InterfaceFactory.h>
 #include <UlvoLumoraShaderInterface/Lock.h>
 #include <UlvoLumoraShaderInterface/UnicodeString.h>
@@ -127,9 +128,12 @@ void waitForEnd()
 {
     std::signal(SIGINT, stopWaiting);
     std::signal(SIGTERM, stopWaiting);
-    const char* port = std::getenv("ULVO_DEBUG_VAR_PORT");
-    if (port && *port)
-        std::printf("Waiting: the debug console listens on port %s; press Enter or Ctrl-C to end.\n", port);
+    const char* portText = std::getenv("ULVO_DEBUG_VAR_PORT");
+    if (const int port = DVar::consolePort())
+        std::printf("Waiting: the debug console listens on port %d; press Enter or Ctrl-C to end.\n", port);
+    else if (portText && *portText)
+        std::printf("Waiting (no console on ULVO_DEBUG_VAR_PORT=%s); press Enter or Ctrl-C to end.\n",
+                    portText);
     else
         std::printf("Waiting (no console: ULVO_DEBUG_VAR_PORT is not set); press Enter or Ctrl-C to end.\n");
     std::fflush(stdout);

@@ -35,6 +35,9 @@ public:
     // and applies the override file ("NAME=VALUE" lines) named by the environment variable fileVariable.
     // Later calls do nothing.
     static void startDVarSystem(char const* portVariable, char const* fileVariable);
+    // The port on which the debug console listens, or 0 when it does not: the system has not started, no
+    // valid port was named, or the port could not be taken (AShader::init then warns the host).
+    static int consolePort();
 
     // The console is unauthenticated and listens on ::1 and 127.0.0.1 unless the host names other local
     // addresses here before startDVarSystem. A null or empty text keeps that family's loopback address.

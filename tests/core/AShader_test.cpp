@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -286,7 +287,8 @@ TEST_F(AShaderTest, FailedInstantiateLeavesNoNameAndTheNextCallTriesAgain)
 }
 
 // The library of the precompiled road: the argument, else the interface's path, else init's path, else the
-// built-in default.
+// built-in default. While the library lacks the shader, each attempt names both to the host; one that loads
+// says nothing.
 TEST_F(AShaderTest, PrecompiledLibraryChain)
 {
     ulsi::usePrecompiledShaders.set("true");
@@ -306,12 +308,21 @@ TEST_F(AShaderTest, PrecompiledLibraryChain)
         ulsi::AShader::shutdown();
         ulsi::AShader::init(nullptr, ulsi::UnicodeString(c.initPath), &callback, nullptr, &messageLock,
                             nullptr);
-        recorder::registerPrecompiled(c.expected, "TestChained", shaderText("TestChained"));
         TestInterface shader;
         shader.setShaderPath(ulsi::UnicodeString(c.interfacePath));
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_FALSE(shader.createNewLumoraShader(ulsi::UnicodeString(L"TestChained"),
+                                                      ulsi::UnicodeString(c.argument), false));
+        const std::string missing =
+            "Precompiled shader \"TestChained\" could not be loaded from shader library \"" +
+            std::string(c.expected, c.expected + std::wcslen(c.expected)) + "\"";
+        EXPECT_EQ(callback.messages, (std::vector<std::string>{missing, missing}));
+        callback.messages.clear();
+        recorder::registerPrecompiled(c.expected, "TestChained", shaderText("TestChained"));
         EXPECT_TRUE(shader.createNewLumoraShader(ulsi::UnicodeString(L"TestChained"),
                                                  ulsi::UnicodeString(c.argument), false));
         EXPECT_EQ(recorder::shader(shader.getHandle()).library, std::wstring(c.expected));
+        EXPECT_EQ(callback.messages, std::vector<std::string>{});
     }
 }
 

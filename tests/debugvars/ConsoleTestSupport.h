@@ -3,14 +3,14 @@
 #include "debugvars/DVarConsole.h"
 #include "debugvars/DVarRegistry.h"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -19,22 +19,39 @@ namespace ulsi_test {
 
 using namespace Ulvo::LumoraShaderInterface;
 
-// A session's stream over memory: reads the given bytes, collects what the session writes.
+// A session's stream over memory: hands out the given bytes at most chunk at a time, then ends as told
+// (the peer's close or a timeout); collects what the session writes.
 class MemoryStream : public ConsoleStream {
 public:
-    explicit MemoryStream(std::string input) : m_input(std::move(input)) {}
-    int readByte() override
+    explicit MemoryStream(std::string input, size_t chunk = 1, long atEnd = kEnded)
+        : m_input(std::move(input)), m_chunk(chunk), m_atEnd(atEnd)
     {
-        if (m_position == m_input.size()) return -1;
-        return static_cast<unsigned char>(m_input[m_position++]);
     }
-    void write(std::string const& bytes) override { output += bytes; }
+    long read(char* buffer, size_t size, Clock::time_point) override
+    {
+        if (m_position == m_input.size()) return m_atEnd;
+        size_t const count = std::min({size, m_chunk, m_input.size() - m_position});
+        m_input.copy(buffer, count, m_position);
+        m_position += count;
+        ++reads;
+        return static_cast<long>(count);
+    }
+    bool write(std::string const& bytes, std::chrono::milliseconds) override
+    {
+        output += bytes;
+        ++writes;
+        return true;
+    }
     size_t unread() const { return m_input.size() - m_position; }
     std::string output;
+    int reads = 0;
+    int writes = 0;
 
 private:
     std::string m_input;
     size_t m_position = 0;
+    size_t m_chunk;
+    long m_atEnd;
 };
 
 // The registry index of the (first) variable of that name, or -1.
@@ -106,6 +123,7 @@ public:
         m_fd = -1;
     }
     void send(std::string const& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    int fd() const { return m_fd; }
     // Reads until the received text ends with the terminator, the peer closes or the timeout passes.
     std::string readUntil(std::string const& terminator)
     {
@@ -124,6 +142,19 @@ public:
     {
         char c = 0;
         return ::recv(m_fd, &c, 1, 0) == 0;
+    }
+    // Whether the connection has ended, by the peer's close or its reset, before the timeout.
+    bool ended()
+    {
+        char c = 0;
+        ssize_t const received = ::recv(m_fd, &c, 1, 0);
+        return received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    // Whether something (bytes or the end) has arrived that a read would return at once.
+    bool readable()
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        return ::poll(&ready, 1, 0) > 0;
     }
     bool connected = false;
 

@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -190,13 +191,45 @@ TEST(DVarConsole, SessionReadsLinesAndStopsAtQuitOrEnd)
         runConsoleSession(stream);
         EXPECT_EQ(stream.output, prefix + c.replies) << c.input.substr(0, 20);
         EXPECT_EQ(stream.unread(), c.unread) << c.input.substr(0, 20);
+        // However the bytes are split across reads (a line end at a read's edge, CR and LF apart, many
+        // commands at once), the replies are the same bytes.
+        for (size_t chunk : {size_t{2}, size_t{3}, size_t{7}, kConsoleMaxLineLength, size_t{1} << 20}) {
+            MemoryStream chunked(c.input, chunk);
+            runConsoleSession(chunked);
+            EXPECT_EQ(chunked.output, prefix + c.replies)
+                << c.input.substr(0, 20) << " in reads of " << chunk;
+        }
+    }
+}
+
+TEST(DVarConsole, SessionWithoutACommandUntilTheTimeoutIsClosed)
+{
+    std::string const prefix = std::string(kGreetingLine) + kReadyLine;
+    bool quit = false;
+    std::string const help = consoleReply("help", quit);
+    struct TimeoutCase {
+        std::string input;
+        std::string replies;
+    };
+    TimeoutCase const cases[] = {
+        {"", "ERROR idle timeout\r\n"},
+        // The part of a line that came before the timeout gets no reply of its own.
+        {"help\nhel", help + "ERROR idle timeout\r\n"},
+        {"help\r\n\r\n", help + "ERROR idle timeout\r\n"},
+        {"quit\n", "OK Quitting. Bye, it has been fun.\r\n"},
+    };
+    for (TimeoutCase const& c : cases) {
+        MemoryStream stream(c.input, 3, ConsoleStream::kTimedOut);
+        runConsoleSession(stream);
+        EXPECT_EQ(stream.output, prefix + c.replies) << c.input;
     }
 }
 
 // A console on loopback on a port the test picks; never destroyed, like the library's own.
-DVarConsole* startTestConsole()
+DVarConsole* startTestConsole(std::chrono::milliseconds idleTimeout = kConsoleIdleTimeout)
 {
     auto* console = new DVarConsole();
+    console->idleTimeout = idleTimeout;
     console->port = pickFreePort();
     if (console->port == 0 || !startConsoleServer(*console)) return nullptr;
     return console;
@@ -328,6 +361,173 @@ TEST(DVarConsoleSocket, PortInUseMeansNoConsole)
     EXPECT_FALSE(startConsoleServer(*second));
     EXPECT_LT(second->ipv4Socket, 0);
     EXPECT_LT(second->ipv6Socket, 0);
+}
+
+// Idle peers and peers that send a byte now and then but never a line end take every place; each is closed
+// once it has sent no command for the timeout, while a peer that sends commands stays.
+TEST(DVarConsoleSocket, IdleAndTricklingPeersAreClosedAndFreeTheirPlaces)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kTimeout = std::chrono::milliseconds(400);
+    DVarConsole* console = startTestConsole(kTimeout);
+    ASSERT_NE(console, nullptr);
+    std::string const ready = std::string(kGreetingLine) + kReadyLine;
+    bool quit = false;
+    std::string const help = consoleReply("help", quit);
+
+    Clock::time_point const start = Clock::now();
+    Client active(AF_INET, console->port);
+    ASSERT_EQ(active.readUntil(kReadyLine), ready);
+    std::vector<std::unique_ptr<Client>> idle;
+    std::vector<std::unique_ptr<Client>> trickling;
+    for (int i = 1; i < kConsoleMaxSessions; ++i) {
+        auto& group = i % 2 != 0 ? idle : trickling;
+        group.push_back(std::make_unique<Client>(i % 3 != 0 ? AF_INET : AF_INET6, console->port));
+        ASSERT_EQ(group.back()->readUntil(kReadyLine), ready);
+    }
+    {
+        Client refused(AF_INET, console->port);
+        EXPECT_EQ(refused.readUntil("\r\n"), "ERROR too many sessions\r\n");
+    }
+
+    while (Clock::now() - start < 3 * kTimeout) {
+        size_t closedEarly = 0;
+        for (auto const& client : idle)
+            closedEarly += client->readable() ? 1 : 0;
+        for (auto const& client : trickling) {
+            if (client->readable())
+                ++closedEarly;
+            else
+                client->send("x");
+        }
+        // No session can have been idle for the timeout yet: each began after start.
+        if (Clock::now() - start < kTimeout) {
+            EXPECT_EQ(closedEarly, 0u);
+        }
+        active.send("help\r\n");
+        EXPECT_EQ(active.readUntil("OK Help has been displayed\r\n"), help);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (auto* group : {&idle, &trickling}) {
+        for (auto const& client : *group) {
+            EXPECT_EQ(client->readUntil("\r\n"), "ERROR idle timeout\r\n");
+            EXPECT_TRUE(client->ended());
+        }
+    }
+    active.send("quit\n");
+    EXPECT_EQ(active.readUntil("\r\n"), "OK Quitting. Bye, it has been fun.\r\n");
+
+    std::string greeting;
+    for (int attempt = 0; attempt < 100 && greeting != ready; ++attempt) {
+        if (console->openSessions.load() > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        Client next(AF_INET, console->port);
+        greeting = next.readUntil(kReadyLine);
+    }
+    EXPECT_EQ(greeting, ready);
+}
+
+// A peer that sends commands but reads none of the replies is closed once its replies have not moved for
+// the timeout.
+TEST(DVarConsoleSocket, PeerThatTakesNoRepliesIsClosed)
+{
+    DVarConsole* console = startTestConsole(std::chrono::milliseconds(300));
+    ASSERT_NE(console, nullptr);
+    Client client(AF_INET, console->port);
+    ASSERT_EQ(client.readUntil(kReadyLine), std::string(kGreetingLine) + kReadyLine);
+    std::string batch;
+    for (int i = 0; i < 4096; ++i)
+        batch += "l\n";
+    auto const giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (console->openSessions.load() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        ::send(client.fd(), batch.data(), batch.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(console->openSessions.load(), 0);
+}
+
+// Connects that arrive together wait in the listen queue instead of being retried a second later.
+TEST(DVarConsoleSocket, BurstOfConnectsWaitsInTheListenQueue)
+{
+    DVarConsole console;
+    console.port = pickFreePort();
+    ASSERT_TRUE(openConsoleSockets(console));
+    constexpr int kBurst = 64;
+    static_assert(kBurst < kConsoleListenBacklog);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(console.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<pollfd> clients;
+    for (int i = 0; i < kBurst; ++i) {
+        int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        int const result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        EXPECT_TRUE(result == 0 || errno == EINPROGRESS);
+        clients.push_back({fd, POLLOUT, 0});
+    }
+    // Nobody accepts: every handshake completes against the queue alone, well before a retried one would.
+    auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    int connected = 0;
+    for (pollfd& client : clients) {
+        auto const left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        int error = -1;
+        socklen_t length = sizeof error;
+        if (::poll(&client, 1, static_cast<int>(std::max<long>(0, left.count()))) == 1 &&
+            ::getsockopt(client.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            ++connected;
+    }
+    EXPECT_EQ(connected, kBurst);
+    for (pollfd const& client : clients)
+        ::close(client.fd);
+    ::close(console.ipv4Socket);
+    ::close(console.ipv6Socket);
+}
+
+struct TakenCase {
+    int family;
+    char const* address;
+};
+
+// Another program listens on the port (on one family or the other): the console does not listen at all,
+// and the failure names the address, the port and the reason.
+TEST(DVarConsoleSocket, TakenPortIsNamedInTheFailure)
+{
+    for (TakenCase const& c : {TakenCase{AF_INET, "127.0.0.1"}, TakenCase{AF_INET6, "::1"}}) {
+        int const port = pickFreePort();
+        ASSERT_NE(port, 0);
+        int const other = ::socket(c.family, SOCK_STREAM, 0);
+        sockaddr_storage storage{};
+        socklen_t length = 0;
+        if (c.family == AF_INET) {
+            auto* a = reinterpret_cast<sockaddr_in*>(&storage);
+            a->sin_family = AF_INET;
+            a->sin_port = htons(static_cast<uint16_t>(port));
+            a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length = sizeof *a;
+        } else {
+            auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
+            a->sin6_family = AF_INET6;
+            a->sin6_port = htons(static_cast<uint16_t>(port));
+            a->sin6_addr = in6addr_loopback;
+            length = sizeof *a;
+        }
+        ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&storage), length), 0);
+        ASSERT_EQ(::listen(other, 1), 0);
+
+        DVarConsole console;
+        console.port = port;
+        std::string failure;
+        EXPECT_FALSE(startConsoleServer(console, &failure));
+        EXPECT_EQ(failure, "Debug console not started: cannot listen on " + std::string(c.address) +
+                               " port " + std::to_string(port) + " (Address already in use)");
+        EXPECT_LT(console.ipv4Socket, 0);
+        EXPECT_LT(console.ipv6Socket, 0);
+        ::close(other);
+    }
 }
 
 } // namespace

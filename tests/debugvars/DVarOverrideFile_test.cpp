@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -151,6 +156,117 @@ TEST_F(OverrideFileTest, PathLongerThanItsBufferOpensNoCutFile)
     EXPECT_FALSE(flag.value());
     applyOverrideFile(path.c_str());
     EXPECT_TRUE(flag.value());
+}
+
+// Runs applyOverrideFile on a thread of its own, so that a file that blocks fails the test instead of
+// hanging it. The thread is left behind when it does not return.
+std::optional<std::vector<std::string>> applyWithin(std::string const& path, std::chrono::seconds limit)
+{
+    auto result = std::make_shared<std::promise<std::vector<std::string>>>();
+    std::future<std::vector<std::string>> done = result->get_future();
+    std::thread([path, result] { result->set_value(applyOverrideFile(path.c_str())); }).detach();
+    if (done.wait_for(limit) != std::future_status::ready) return std::nullopt;
+    return done.get();
+}
+
+std::string notRegular(std::string const& path)
+{
+    return "Debug-variable override file '" + path + "' is not a regular file; it is ignored";
+}
+
+// A named pipe without a writer, endless devices and a folder are refused at once with a warning; a link to
+// a regular file is read.
+TEST_F(OverrideFileTest, OnlyARegularFileIsRead)
+{
+    std::string const pipe = m_directory + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    m_files.push_back(pipe);
+    std::string const folder = makeDirectory("folder");
+    for (std::string const& path : {pipe, std::string("/dev/zero"), std::string("/dev/urandom"), folder}) {
+        auto const warnings = applyWithin(path, std::chrono::seconds(10));
+        ASSERT_TRUE(warnings.has_value()) << path << " blocks";
+        EXPECT_EQ(*warnings, std::vector<std::string>{notRegular(path)});
+    }
+
+    std::string const target = write("target", "file_linked=1\n");
+    std::string const link = m_directory + "/link";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    m_files.push_back(link);
+    DVarBool flag("file_linked", false);
+    EXPECT_EQ(applyOverrideFile(link.c_str()), std::vector<std::string>{});
+    EXPECT_TRUE(flag.value());
+}
+
+// Lines of 1000 characters without "=", up to the given length, then the tail.
+std::string paddedTo(std::size_t length, std::string const& tail)
+{
+    std::string text;
+    while (text.size() + 1001 + tail.size() <= length)
+        text += std::string(1000, 'x') + "\n";
+    std::size_t const rest = length - tail.size() - text.size();
+    if (rest > 0) text += std::string(rest - 1, 'x') + "\n";
+    return text + tail;
+}
+
+struct SizeCase {
+    std::size_t length;
+    std::string tail;
+    // The value the variable named by the tail ends with; 0 when no line applies.
+    int value;
+};
+
+TEST_F(OverrideFileTest, BytesBeyondTheBoundAreIgnoredFromTheLineTheyCut)
+{
+    std::size_t const bound = kOverrideFileMaxBytes;
+    std::string const cutWarning = "' is longer than " + std::to_string(bound) +
+                                   " bytes; the line at that length and the rest are ignored";
+    SizeCase const cases[] = {
+        // The last line ends at the bound without a line end.
+        {bound, "file_bound=7", 7},
+        // Its line end is the first byte beyond: the line is whole.
+        {bound + 1, "file_bound=7\n", 7},
+        // The bound falls inside the value: a cut value is not set.
+        {bound + 1, "file_bound=78", 0},
+        {bound + 2, "file_bound=7\nfile_bound=8", 7},
+        {3 * bound, "file_bound=9\n", 0},
+    };
+    int n = 0;
+    for (SizeCase const& c : cases) {
+        std::string const name = "file_bound" + std::to_string(n++);
+        std::string tail = c.tail;
+        tail.replace(0, std::string("file_bound").size(), name);
+        std::string const path = write(name, paddedTo(c.length, tail));
+        DVarInt number(name.c_str(), 0);
+        std::vector<std::string> const warnings = applyOverrideFile(path.c_str());
+        EXPECT_EQ(number.value(), c.value) << name;
+        EXPECT_EQ(DVarRegistry::instance().hasDVarOverride(name.c_str()), c.value != 0) << name;
+        std::vector<std::string> expected;
+        if (c.length > bound) expected.push_back("Debug-variable override file '" + path + cutWarning);
+        EXPECT_EQ(warnings, expected) << name;
+    }
+}
+
+TEST_F(OverrideFileTest, NamesBeyondTheBoundAreIgnored)
+{
+    std::string text;
+    for (std::size_t i = 0; i < kOverrideFileMaxNames + 2; ++i)
+        text += "file_name_" + std::to_string(i) + "=1\n";
+    // A name the file already stored still takes later lines.
+    text += "file_name_0=2\n";
+    std::string const path = write("names", text);
+    std::string const last = "file_name_" + std::to_string(kOverrideFileMaxNames - 1);
+    std::string const beyond = "file_name_" + std::to_string(kOverrideFileMaxNames);
+    DVarInt first("file_name_0", 0);
+    DVarInt lastKept(last.c_str(), 0);
+    DVarInt skipped(beyond.c_str(), 0);
+    EXPECT_EQ(applyOverrideFile(path.c_str()),
+              std::vector<std::string>{"Debug-variable override file '" + path +
+                                       "': 2 lines naming more than " +
+                                       std::to_string(kOverrideFileMaxNames) + " variables are ignored"});
+    EXPECT_EQ(first.value(), 2);
+    EXPECT_EQ(lastKept.value(), 1);
+    EXPECT_EQ(skipped.value(), 0);
+    EXPECT_FALSE(DVarRegistry::instance().hasDVarOverride(beyond.c_str()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace Ulvo::LumoraShaderInterface;
@@ -13,14 +14,32 @@ namespace {
 
 class BytesStream : public ConsoleStream {
 public:
-    BytesStream(std::uint8_t const* data, std::size_t size) : m_data(data), m_size(size) {}
-    int readByte() override { return m_position < m_size ? m_data[m_position++] : -1; }
-    void write(std::string const& bytes) override { output += bytes; }
+    BytesStream(std::uint8_t const* data, std::size_t size)
+        : m_data(data), m_size(size), m_chunk(size % 17 + 1)
+    {
+    }
+    // The input's length chooses how many bytes each read hands out, so that lines and line ends fall
+    // across reads in every way while the seeds keep their meaning.
+    long read(char* buffer, std::size_t size, Clock::time_point) override
+    {
+        if (m_position >= m_size) return kEnded;
+        std::size_t const chunk = m_chunk < size ? m_chunk : size;
+        std::size_t const count = chunk < m_size - m_position ? chunk : m_size - m_position;
+        std::memcpy(buffer, m_data + m_position, count);
+        m_position += count;
+        return static_cast<long>(count);
+    }
+    bool write(std::string const& bytes, std::chrono::milliseconds) override
+    {
+        output += bytes;
+        return true;
+    }
     std::string output;
 
 private:
     std::uint8_t const* m_data;
     std::size_t m_size;
+    std::size_t m_chunk;
     std::size_t m_position = 0;
 };
 
