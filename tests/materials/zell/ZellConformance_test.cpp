@@ -16,7 +16,7 @@ namespace {
 
 using namespace zell_test;
 
-using Conformance = ZellUpdate;
+using ZellConformance = ZellUpdate;
 
 // The maps each kind binds beside the common ones, by parameter name.
 struct KindMaps {
@@ -82,7 +82,7 @@ void configure(ulsi::ZellMaterial& material, const KindMaps& maps, Configuration
     }
 }
 
-TEST_F(Conformance, EveryKindInItsMainConfigurationsLeavesNoUniformRefused)
+TEST_F(ZellConformance, EveryKindInItsMainConfigurationsLeavesNoUniformRefused)
 {
     struct Setting {
         const char* what;

@@ -13,12 +13,12 @@ namespace {
 
 using namespace zell_test;
 
-using Kinds = ZellUpdate;
+using ZellKindUpdate = ZellUpdate;
 
 // For values given to four places.
 constexpr float kRoundedTolerance = 1e-4f;
 
-TEST_F(Kinds, FreshKindsSendTheirDefaults)
+TEST_F(ZellKindUpdate, FreshKindsSendTheirDefaults)
 {
     struct Case {
         const char* kind;
@@ -94,7 +94,7 @@ TEST_F(Kinds, FreshKindsSendTheirDefaults)
 }
 
 // Each kind's own maps, with the options of its table: the texture key, the amount's scale and width.
-TEST_F(Kinds, OwnMapsBindWithTheirOptions)
+TEST_F(ZellKindUpdate, OwnMapsBindWithTheirOptions)
 {
     constexpr MapOptions kMaps[] = {
         {"ZellOpaque", "opaque_albedo", 3, true, 1.0f, true},
@@ -123,7 +123,7 @@ TEST_F(Kinds, OwnMapsBindWithTheirOptions)
 
 // An f0 bitmap of amount 1 reaches the opaque shader as 0.08, the uniform itself unscaled; the layer scales
 // both.
-TEST_F(Kinds, F0ScaleOfTheOpaqueAndLayeredKinds)
+TEST_F(ZellKindUpdate, F0ScaleOfTheOpaqueAndLayeredKinds)
 {
     ulsi::TextureInfo_UnifiedBitmap bitmap = mapBitmap();
     bitmap.set_amount({1.0f, 1.0f, 1.0f});
@@ -143,7 +143,7 @@ TEST_F(Kinds, F0ScaleOfTheOpaqueAndLayeredKinds)
 }
 
 // Translucency needs the switch, a mean free path and a modifier: a component of it or a texture on it.
-TEST_F(Kinds, OpaqueTranslucencyGate)
+TEST_F(ZellKindUpdate, OpaqueTranslucencyGate)
 {
     struct Case {
         bool translucency;
@@ -178,7 +178,7 @@ TEST_F(Kinds, OpaqueTranslucencyGate)
 
 // Emission needs the switch, a luminance and a modifier; the luminance is divided by the photometric scale
 // and the light hint follows the emission.
-TEST_F(Kinds, OpaqueEmissionGate)
+TEST_F(ZellKindUpdate, OpaqueEmissionGate)
 {
     struct Case {
         bool emission;
@@ -217,7 +217,7 @@ TEST_F(Kinds, OpaqueEmissionGate)
 
 // The debug variables force translucency or emission on every opaque material once the scalar and all
 // three modifier elements are 0 or more; otherwise the parameters rule.
-TEST_F(Kinds, OpaqueDebugOverrides)
+TEST_F(ZellKindUpdate, OpaqueDebugOverrides)
 {
     Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
     material->set_opaque_mfp(0.7f);
@@ -257,7 +257,7 @@ TEST_F(Kinds, OpaqueDebugOverrides)
 
 // A decal albedo bitmap makes the material a transparent decal and binds with four channels and a clear
 // border; a procedural decal is no decal.
-TEST_F(Kinds, OpaqueDecal)
+TEST_F(ZellKindUpdate, OpaqueDecal)
 {
     ulsi::TextureInfo_UnifiedBitmap decal = mapBitmap();
     decal.set_is_decal(true);
@@ -277,7 +277,7 @@ TEST_F(Kinds, OpaqueDecal)
               textureOf(mapKey(decal, 3, true, true, false)));
 }
 
-TEST_F(Kinds, OpaqueVaryingsFollowTheChannel)
+TEST_F(ZellKindUpdate, OpaqueVaryingsFollowTheChannel)
 {
     struct Varying {
         const char* name;
@@ -336,7 +336,7 @@ TEST_F(Kinds, OpaqueVaryingsFollowTheChannel)
 }
 
 // Every other kind reads the same seven varyings.
-TEST_F(Kinds, OtherKindsReadTheSevenVaryings)
+TEST_F(ZellKindUpdate, OtherKindsReadTheSevenVaryings)
 {
     const char* const kNames[] = {"bitangent", "tangent", "uv", "uv1", "uv2", "uv3", "uv4"};
     const int kComponents[] = {3, 3, 2, 4, 4, 4, 4};
@@ -356,7 +356,7 @@ TEST_F(Kinds, OtherKindsReadTheSevenVaryings)
 }
 
 // The medium keeps the colour's linear value over the distance: 10^-(coefficient * distance) = colour.
-TEST_F(Kinds, TransparentAbsorption)
+TEST_F(ZellKindUpdate, TransparentAbsorption)
 {
     struct Case {
         const char* what;
@@ -388,7 +388,7 @@ TEST_F(Kinds, TransparentAbsorption)
 }
 
 // The transparent kind binds no maps of its own: a texture on its colour has no effect.
-TEST_F(Kinds, TransparentHasNoMapsOfItsOwn)
+TEST_F(ZellKindUpdate, TransparentHasNoMapsOfItsOwn)
 {
     Owned<ulsi::ZellTransparent> material(new ulsi::ZellTransparent());
     link(*material, "transparent_color", mapBitmap());
@@ -399,7 +399,7 @@ TEST_F(Kinds, TransparentHasNoMapsOfItsOwn)
         EXPECT_EQ(call.name.find("transparent_color"), std::string::npos) << call.name;
 }
 
-TEST_F(Kinds, GlazingAndLayeredValues)
+TEST_F(ZellKindUpdate, GlazingAndLayeredValues)
 {
     Owned<ulsi::ZellGlazing> glazing(new ulsi::ZellGlazing());
     glazing->set_glazing_transmission_roughness(0.35f);
@@ -427,7 +427,7 @@ TEST_F(Kinds, GlazingAndLayeredValues)
 
 // The layer's normal map is the base's steps under its own names, with the bump map's own depth always and
 // without the bump-adjust switch.
-TEST_F(Kinds, LayeredSecondNormalMap)
+TEST_F(ZellKindUpdate, LayeredSecondNormalMap)
 {
     Owned<ulsi::ZellLayered> material(new ulsi::ZellLayered());
     const ulsi::TextureInfo_BumpMap bump = bumpMap(kNormalImage, 1);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace zell_test;
 
-using Surface = ZellUpdate;
+using ZellSurface = ZellUpdate;
 
 constexpr const char* kTilingUniforms[] = {
     "u_overall_tile_transform",
@@ -45,7 +45,7 @@ constexpr const char* kCommonMaps[] = {"surface_cutout", "surface_roughness", "s
                                        "surface_anisotropy", "surface_rotation"};
 
 // Every kind, fresh: tiling off and nothing of it but its switch, the surface defaults, no maps.
-TEST_F(Surface, FreshKindsSendTheSurfaceDefaultsAndNoMaps)
+TEST_F(ZellSurface, FreshKindsSendTheSurfaceDefaultsAndNoMaps)
 {
     const UniformRow kRows[] = {
         {"u_surface_is_tiling", false},      {"u_surface_roughness", 0.01f},
@@ -74,7 +74,7 @@ TEST_F(Surface, FreshKindsSendTheSurfaceDefaultsAndNoMaps)
 }
 
 // With tiling on every tiling uniform goes, in its order, from its parameter or list.
-TEST_F(Surface, TilingOnSendsEveryTilingUniformInOrder)
+TEST_F(ZellSurface, TilingOnSendsEveryTilingUniformInOrder)
 {
     Owned<ulsi::ZellMetal> material(new ulsi::ZellMetal());
     lum::Mat3f tileTransform;
@@ -159,7 +159,7 @@ TEST_F(Surface, TilingOnSendsEveryTilingUniformInOrder)
 
 // Empty lists still go, with count 0 (which the renderer refuses), while the count uniform keeps the
 // host's own number; turning tiling off later sends only the switch and leaves the values on the shader.
-TEST_F(Surface, TileListsAndTilingOff)
+TEST_F(ZellSurface, TileListsAndTilingOff)
 {
     Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
     material->set_surface_is_tiling(true);
@@ -184,7 +184,7 @@ TEST_F(Surface, TileListsAndTilingOff)
     EXPECT_EQ(kept->asFloat(), 0.75f);
 }
 
-TEST_F(Surface, RotationInRadiansAndSurfaceValues)
+TEST_F(ZellSurface, RotationInRadiansAndSurfaceValues)
 {
     Owned<ulsi::ZellLayered> material(new ulsi::ZellLayered());
     material->set_surface_rotation(90.0f);
@@ -209,7 +209,7 @@ float srgbDecoded(float c)
 
 // Every colour of the family reaches its shader linear in every linearization mode and whatever the
 // override says; the mean-free-path modifier is a factor and goes as stored.
-TEST_F(Surface, ColoursAreLinearInEveryMode)
+TEST_F(ZellSurface, ColoursAreLinearInEveryMode)
 {
     struct Colour {
         const char* kind;
@@ -261,7 +261,7 @@ TEST_F(Surface, ColoursAreLinearInEveryMode)
 
 // A bitmap on each common map of every kind is bound with its own options (the texture key: channels,
 // linearization, mipmaps, border), its transform untransposed and its amount scaled.
-TEST_F(Surface, CommonMapsBindWithTheirOptions)
+TEST_F(ZellSurface, CommonMapsBindWithTheirOptions)
 {
     // For every kind.
     constexpr MapOptions kMaps[] = {
@@ -284,7 +284,7 @@ TEST_F(Surface, CommonMapsBindWithTheirOptions)
 }
 
 // A procedural description on a map counts as no texture; the generated code does not evaluate it either.
-TEST_F(Surface, ProceduralOnAMapIsNoTexture)
+TEST_F(ZellSurface, ProceduralOnAMapIsNoTexture)
 {
     Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
     const ulsi::TextureInfo_Noise noise;
@@ -297,7 +297,7 @@ TEST_F(Surface, ProceduralOnAMapIsNoTexture)
 
 // The normal map: its texture key (wrap modes from the repeat flags, a derivative map for heights only),
 // its transform, scale and rotation alone, and the gradient flag by type.
-TEST_F(Surface, NormalMapUniformsByBumpType)
+TEST_F(ZellSurface, NormalMapUniformsByBumpType)
 {
     struct Case {
         int type;
@@ -340,7 +340,7 @@ TEST_F(Surface, NormalMapUniformsByBumpType)
 
 // The real-world depth variable replaces the bump map's own depth in the factors; a real-world scale of 0
 // gives a factor of 0 instead of an infinity.
-TEST_F(Surface, GradientFactorsDepthAndZeroScale)
+TEST_F(ZellSurface, GradientFactorsDepthAndZeroScale)
 {
     Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
     ulsi::TextureInfo_BumpMap bump = bumpMap();
@@ -355,7 +355,7 @@ TEST_F(Surface, GradientFactorsDepthAndZeroScale)
 }
 
 // A bitmap on "surface_normal" is not a bump map: the normal map stays off.
-TEST_F(Surface, BitmapOnTheNormalMapLeavesItOff)
+TEST_F(ZellSurface, BitmapOnTheNormalMapLeavesItOff)
 {
     Owned<ulsi::ZellMetal> material(new ulsi::ZellMetal());
     const ulsi::TextureInfo_UnifiedBitmap bitmap = mapBitmap();
@@ -369,7 +369,7 @@ TEST_F(Surface, BitmapOnTheNormalMapLeavesItOff)
 // A map whose texture cannot be made is not in use: its flag goes false with no texture, and nothing is
 // computed from the missing texture's size. Both roads: an unreadable image, and a library stopped after
 // the shader was made.
-TEST_F(Surface, MapWithoutTextureIsNotInUse)
+TEST_F(ZellSurface, MapWithoutTextureIsNotInUse)
 {
     const ulsi::TextureInfo_UnifiedBitmap missing = mapBitmap(kMissingImage);
     const ulsi::TextureInfo_BumpMap missingBump = bumpMap(kMissingImage);
@@ -415,7 +415,7 @@ TEST_F(Surface, MapWithoutTextureIsNotInUse)
 
 // The hint follows the cutout map just bound: an image that loads makes the material transparent, one that
 // cannot be read does not; a decal and a glazing are transparent without one.
-TEST_F(Surface, TransparentHintFollowsTheBoundCutout)
+TEST_F(ZellSurface, TransparentHintFollowsTheBoundCutout)
 {
     struct Case {
         const char* kind;
@@ -445,7 +445,7 @@ TEST_F(Surface, TransparentHintFollowsTheBoundCutout)
 }
 
 // The cutout map last bound decides: once its bitmap is gone the material is opaque again.
-TEST_F(Surface, RemovedCutoutEmptiesItsMap)
+TEST_F(ZellSurface, RemovedCutoutEmptiesItsMap)
 {
     Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
     link(*material, "surface_cutout", mapBitmap());
@@ -458,7 +458,7 @@ TEST_F(Surface, RemovedCutoutEmptiesItsMap)
 }
 
 // A failed shader creation writes nothing and leaves the next update to try again.
-TEST_F(Surface, FailedShaderCreationWritesNothing)
+TEST_F(ZellSurface, FailedShaderCreationWritesNothing)
 {
     for (const Kind& kind : allKinds()) {
         SCOPED_TRACE(kind.name);

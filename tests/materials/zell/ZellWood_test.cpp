@@ -18,7 +18,7 @@ namespace {
 using namespace zell_test;
 using namespace halvard::platform::data::units;
 
-using Wood = ZellUpdate;
+using ZellWoodUpdate = ZellUpdate;
 
 lum::Mat4f zeros()
 {
@@ -37,7 +37,7 @@ lum::Mat4f slots(const std::vector<float>& values)
     return m;
 }
 
-TEST_F(Wood, FreshWoodInTheShadersUnit)
+TEST_F(ZellWoodUpdate, FreshWoodInTheShadersUnit)
 {
     Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
     wood->set_scene_unit(kUnitMillimeter);
@@ -123,7 +123,7 @@ TEST_F(Wood, FreshWoodInTheShadersUnit)
 }
 
 // Lengths follow the scene unit (1 centimetre is 10 of the shader's unit); everything else stays.
-TEST_F(Wood, LengthsInTheShadersUnit)
+TEST_F(ZellWoodUpdate, LengthsInTheShadersUnit)
 {
     struct Case {
         int unit;
@@ -155,7 +155,7 @@ TEST_F(Wood, LengthsInTheShadersUnit)
     }
 }
 
-TEST_F(Wood, RingThicknessZeroMeansNoRings)
+TEST_F(ZellWoodUpdate, RingThicknessZeroMeansNoRings)
 {
     Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
     wood->set_wood_ring_thickness(0.0f);
@@ -171,7 +171,7 @@ TEST_F(Wood, RingThicknessZeroMeansNoRings)
 
 // The inverse direction transform is the transpose of any invertible tree transform; a singular one gives
 // zero while the transform itself still goes.
-TEST_F(Wood, TreeDirectionTransform)
+TEST_F(ZellWoodUpdate, TreeDirectionTransform)
 {
     lum::Mat4f placed;
     placed[0] = 2.0f;
@@ -222,7 +222,7 @@ std::vector<float> bands(int count, float firstPeriod)
 // A profile's complete bands, at most 16: an odd last value is ignored, the bands past the sixteenth are not
 // sent and count neither in the band count nor in the fibres' smallest period; a period of 0 gives a
 // frequency of 0, not an infinity.
-TEST_F(Wood, ProfileBands)
+TEST_F(ZellWoodUpdate, ProfileBands)
 {
     struct Case {
         const char* what;
@@ -274,7 +274,7 @@ TEST_F(Wood, ProfileBands)
 }
 
 // Angular profiles take their periods in turns; a period of 0 gives 0 there too.
-TEST_F(Wood, AngularProfile)
+TEST_F(ZellWoodUpdate, AngularProfile)
 {
     Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
     wood->set_wood_fiber_cosine_prof({2.0f, 0.1f, 0.0f, 0.3f});
@@ -286,7 +286,7 @@ TEST_F(Wood, AngularProfile)
 }
 
 // Each of the seven profiles goes under its own three names.
-TEST_F(Wood, EveryProfileHasItsUniforms)
+TEST_F(ZellWoodUpdate, EveryProfileHasItsUniforms)
 {
     struct Profile {
         void (ulsi::ZellWood::*set)(const std::vector<float>&);
@@ -320,7 +320,7 @@ TEST_F(Wood, EveryProfileHasItsUniforms)
 }
 
 // The curly map: one channel read as stored, its transform sent transposed, the first amount component.
-TEST_F(Wood, CurlyDistortionMap)
+TEST_F(ZellWoodUpdate, CurlyDistortionMap)
 {
     Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
     const ulsi::TextureInfo_UnifiedBitmap bitmap = mapBitmap();
@@ -352,7 +352,7 @@ TEST_F(Wood, CurlyDistortionMap)
 
 // The wood compiles the text generated for its shader name before, but only when that text was made for the
 // same graphs; another wood's graphs leave a text that the next plain wood does not take.
-TEST_F(Wood, GeneratedTextIsReusedOnlyForTheSameGraphs)
+TEST_F(ZellWoodUpdate, GeneratedTextIsReusedOnlyForTheSameGraphs)
 {
     const ulsi::TextureInfo_Noise noise;
     struct Step {
