@@ -156,7 +156,8 @@ public:
     void clear_TileNormalToEdges();
 
     // The 3 x 3 texture transform of the first parameter of the fixed priority list that the material has
-    // and that links a texture; the identity when none does.
+    // and that links a texture: a bump map on "surface_normal", a bitmap on the others. The identity when
+    // none links one, and also when that first one links a description of another kind.
     lum::Mat3f getPriorityTextureTransform();
 
     // A decal, a glazing, or a cutout map bound with a valid renderer texture.
@@ -167,6 +168,17 @@ protected:
 
     virtual bool isDecal() const;
     virtual bool isGlazing() const;
+
+    // The common update, run by every kind right after it has its renderer shader: tiling, surface, the
+    // normal map, the five common maps and the transparency hint.
+    void updateShader(lum::THandle& shader);
+
+    // Binds the bitmap linked to the parameter `key` into texture and writes "u_" key "_map_transform",
+    // "u_" key "_map_amount" (one float for one channel, else three), "u_use_" key "_map" and "u_" key
+    // "_map". The use flag and the return value say whether a renderer texture is bound: false without a
+    // bitmap (a procedural description counts as none), before init and for an unreadable image.
+    bool setTextureUniforms(const UnicodeString& key, TextureRef& texture, bool linearize, int channels,
+                            float amountScale, bool mipmapped, bool transparentBorder);
 
     // sRGB decoding of one component, whatever the library's linearization mode.
     static float linearize(float component);
@@ -200,6 +212,16 @@ protected:
     ~ZellOpaque() override;
     bool updateHandle() override;
     bool isDecal() const override;
+
+    TextureRef m_f0Map;
+    TextureRef m_albedoMap;
+    TextureRef m_mfpModifierMap;
+    TextureRef m_luminanceModifierMap;
+
+private:
+    // The chosen texture-coordinate set with two components, and the four full sets unless one of them
+    // is the chosen one.
+    void returnVaryingInfo(varyingInfoData& data) override;
 };
 
 class ULSI_API ZellMetal : public ZellMaterial {
@@ -213,6 +235,9 @@ public:
 protected:
     ~ZellMetal() override;
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
+
+    TextureRef m_f0Map;
 };
 
 // A base surface under a second specular layer.
@@ -227,6 +252,16 @@ public:
 protected:
     ~ZellLayered() override;
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
+
+    TextureRef m_f0Map;
+    TextureRef m_bottomF0Map;
+    TextureRef m_diffuseMap;
+    TextureRef m_roughnessMap;
+    TextureRef m_normalMap;
+    TextureRef m_fractionMap;
+    TextureRef m_anisotropyMap;
+    TextureRef m_rotationMap;
 };
 
 // A refracting medium that reaches its colour after a distance.
@@ -242,6 +277,7 @@ public:
 protected:
     ~ZellTransparent() override;
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
 };
 
 // A thin transmissive layer such as window glass.
@@ -256,7 +292,12 @@ public:
 protected:
     ~ZellGlazing() override;
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
     bool isGlazing() const override;
+
+    TextureRef m_f0Map;
+    TextureRef m_transmissionColorMap;
+    TextureRef m_transmissionRoughnessMap;
 };
 
 // Procedural wood grown from a virtual tree.
@@ -271,6 +312,9 @@ public:
 protected:
     ~ZellWood() override;
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
+
+    TextureRef m_curlyDistortionMap;
 
 private:
     // The profile of one band.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ulsi = Ulvo::LumoraShaderInterface;
@@ -248,6 +249,10 @@ TEST(ZellMaterials, PriorityTextureTransformTakesTheFirstLinkedKey)
     };
     const ulsi::TextureInfo_UnifiedBitmap first = scaledBitmap(2.0f);
     const ulsi::TextureInfo_UnifiedBitmap second = scaledBitmap(3.0f);
+    // The normal map reports the transform of a bump map.
+    ulsi::TextureInfo_BumpMap firstBump;
+    firstBump.set_scale({2.0f, 4.0f});
+    ASSERT_TRUE(transformOf(firstBump) == transformOf(first));
     ASSERT_FALSE(transformOf(first) == transformOf(second));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.winner);
@@ -255,8 +260,50 @@ TEST(ZellMaterials, PriorityTextureTransformTakesTheFirstLinkedKey)
         EXPECT_TRUE(material->getPriorityTextureTransform() == lum::Mat3f());
         // Linked in the reverse order, so the answer comes from the list, not from linking first.
         if (c.other != nullptr) link(*material, c.other, second);
-        link(*material, c.winner, first);
+        if (std::string(c.winner) == "surface_normal")
+            link(*material, c.winner, firstBump);
+        else
+            link(*material, c.winner, first);
         EXPECT_TRUE(material->getPriorityTextureTransform() == transformOf(first));
+    }
+}
+
+// The first linked key decides even when it links a kind that reports nothing: a procedural texture, or a
+// description of the other kind than the key takes. A later key with a bitmap is not consulted.
+TEST(ZellMaterials, PriorityTextureTransformStopsAtTheFirstLinkedKey)
+{
+    const ulsi::TextureInfo_UnifiedBitmap bitmap = scaledBitmap(2.0f);
+    ulsi::TextureInfo_Tile procedural;
+    procedural.set_scale({5.0f, 5.0f});
+    ulsi::TextureInfo_BumpMap bump;
+    bump.set_scale({3.0f, 3.0f});
+    ASSERT_FALSE(transformOf(procedural) == lum::Mat3f());
+    ASSERT_FALSE(transformOf(bump) == lum::Mat3f());
+
+    struct Case {
+        const char* what;
+        std::function<ulsi::ZellMaterial*()> make;
+        const char* first;
+        const ulsi::TextureInfo* firstTexture;
+        const char* later;
+    };
+    const Case cases[] = {
+        {"procedural opaque albedo", [] { return new ulsi::ZellOpaque(); }, "opaque_albedo", &procedural,
+         "surface_albedo"},
+        {"bump map on opaque albedo", [] { return new ulsi::ZellOpaque(); }, "opaque_albedo", &bump,
+         "surface_albedo"},
+        {"bitmap on the normal map", [] { return new ulsi::ZellMetal(); }, "surface_normal", &bitmap,
+         "surface_albedo"},
+        {"procedural layered diffuse", [] { return new ulsi::ZellLayered(); }, "layered_diffuse", &procedural,
+         "layered_bottom_f0"},
+        {"procedural cutout", [] { return new ulsi::ZellWood(); }, "surface_cutout", &procedural, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Owned<ulsi::ZellMaterial> material(c.make());
+        if (c.later != nullptr) link(*material, c.later, bitmap);
+        link(*material, c.first, *c.firstTexture);
+        EXPECT_TRUE(material->getPriorityTextureTransform() == lum::Mat3f());
     }
 }
 
@@ -358,23 +405,20 @@ TEST(ZellMaterials, DebugVariablesStartAtTheirDefaults)
 
 template <typename T> class ZellKindTyped : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ulsi::AShader::shutdown();
-        ulsi::AShader::init(nullptr, UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-    }
+    void SetUp() override { ulsi::AShader::shutdown(); }
     void TearDown() override { ulsi::AShader::shutdown(); }
 };
 using ZellKinds = ::testing::Types<ulsi::ZellOpaque, ulsi::ZellMetal, ulsi::ZellLayered,
                                    ulsi::ZellTransparent, ulsi::ZellGlazing, ulsi::ZellWood>;
 TYPED_TEST_SUITE(ZellKindTyped, ZellKinds);
 
-TYPED_TEST(ZellKindTyped, UpdateFailsWithoutTouchingTheRenderer)
+// Before init no shader source is registered: the update fails and sends no uniform.
+TYPED_TEST(ZellKindTyped, UpdateBeforeInitFailsWithoutUniforms)
 {
     Owned<TypeParam> material(new TypeParam());
-    const auto callsBefore = lum::recorder::callLog().size();
+    lum::recorder::reset();
     EXPECT_FALSE(material->update());
-    EXPECT_EQ(lum::recorder::callLog().size(), callsBefore);
+    EXPECT_TRUE(lum::recorder::uniformCalls(material->getHandle()).empty());
     EXPECT_EQ(material->numVaryings(), 0);
 }
 
