@@ -106,12 +106,12 @@ bool ZellOpaque::updateHandle()
             debugOverride(ZellDVars::ZellOpaqueLuminance, ZellDVars::ZellOpaqueLuminanceModifier);
         if (luminance.active) {
             uniforms.boolean("u_opaque_emission", true);
-            uniforms.real("u_opaque_luminance", luminance.scalar / photometricScale);
+            uniforms.real("u_opaque_luminance", finiteQuotient(luminance.scalar, photometricScale));
             uniforms.float3("u_opaque_luminance_modifier", luminance.modifier);
             uniforms.boolean("_lightHint", true);
         } else {
             const lum::Vec3f modifier = Vec4fToLinear3f(opaque_luminance_modifier_.value());
-            uniforms.real("u_opaque_luminance", opaque_luminance_.value() / photometricScale);
+            uniforms.real("u_opaque_luminance", finiteQuotient(opaque_luminance_.value(), photometricScale));
             uniforms.float3("u_opaque_luminance_modifier", modifier);
             const bool emits =
                 opaque_luminance_.value() >= kNegligible &&

@@ -177,7 +177,7 @@ TEST_F(ZellKindUpdate, OpaqueTranslucencyGate)
 }
 
 // Emission needs the switch, a luminance and a modifier; the luminance is divided by the photometric scale
-// and the light hint follows the emission.
+// (0 when that gives no finite value) and the light hint follows the emission.
 TEST_F(ZellKindUpdate, OpaqueEmissionGate)
 {
     struct Case {
@@ -198,6 +198,9 @@ TEST_F(ZellKindUpdate, OpaqueEmissionGate)
         // The gate reads the linear modifier: 1e-5 decodes to below 1e-6.
         {true, 100.0f, 4.0f, {1e-5f, 0.0f, 0.0f, 1.0f}, false, false, 25.0f},
         {true, 100.0f, 4.0f, {0.0f, 0.0f, 2e-5f, 1.0f}, false, true, 25.0f},
+        // A photometric scale of 0 sends no infinity (or NaN for no luminance).
+        {true, 100.0f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false, true, 0.0f},
+        {true, 0.0f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false, false, 0.0f},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message()
