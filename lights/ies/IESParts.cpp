@@ -78,6 +78,10 @@ bool IESPartKeyWords::accepts(const char* line)
 
 void IESPartKeyWords::parse(const char* line)
 {
+    if (m_lines.size() == kMaxIESKeywordLines) {
+        m_failed = true;
+        return;
+    }
     m_lines.emplace_back(line);
 }
 
@@ -312,11 +316,11 @@ bool IESPartCandelas::accepts(const char*)
 
 void IESPartCandelas::parse(const char* line)
 {
-    const std::size_t cells = static_cast<std::size_t>(m_numVerticalAngles) * m_numHorizontalAngles;
-    if (m_table.empty()) m_table.assign(cells, 0.0f);
+    // Cells fill in table order, so the table grows with the values the file holds, not with the size it
+    // announces.
     ies::forEachToken(line, endOf(line), [this](double value) {
         if (m_nextRow >= m_numHorizontalAngles) return;
-        m_table[static_cast<std::size_t>(m_nextRow) * m_numVerticalAngles + m_nextColumn] = ies::toFloat(value);
+        m_table.push_back(ies::toFloat(value));
         if (++m_nextColumn == m_numVerticalAngles) {
             m_nextColumn = 0;
             ++m_nextRow;
@@ -327,7 +331,7 @@ void IESPartCandelas::parse(const char* line)
 void IESPartCandelas::apply(IESData& record)
 {
     const std::size_t cells = static_cast<std::size_t>(m_numVerticalAngles) * m_numHorizontalAngles;
-    if (m_table.size() != cells) m_table.assign(cells, 0.0f);
+    m_table.resize(cells, 0.0f);
     float largest = record.maxCandela;
     for (float value : m_table)
         largest = std::max(largest, value);

@@ -14,6 +14,9 @@ constexpr int kMaxIESAngles = 10000;
 constexpr long long kMaxIESCandelaValues = 4000000;
 constexpr int kMaxIESLamps = 10000;
 constexpr int kMaxIESTiltPairs = 10000;
+// Keyword lines are kept, so their number is bounded too: a file of nothing else would cost many times its
+// size.
+constexpr std::size_t kMaxIESKeywordLines = 10000;
 
 // One section reader. The loader offers it lines until it refuses one, which ends its section; then it
 // writes what it read into the record. Lines are trimmed of spaces and terminated.
@@ -44,9 +47,11 @@ public:
     bool accepts(const char* line) override;
     void parse(const char* line) override;
     void apply(IESData& record) override;
+    bool failed() const override { return m_failed; }
 
 private:
     std::vector<std::string> m_lines;
+    bool m_failed = false;
 };
 
 // The "TILT=" line and, after "TILT=INCLUDE", the TILT data, which is read past and dropped: a geometry
@@ -170,7 +175,7 @@ public:
 private:
     int m_numVerticalAngles;
     int m_numHorizontalAngles;
-    std::vector<float> m_table; // allocated with the first value
+    std::vector<float> m_table; // the cells read so far, in table order
     int m_nextColumn = 0;
     int m_nextRow = 0;
 };

@@ -45,7 +45,7 @@ constexpr FaultText kFaultTexts[] = {
     {"Cannot open the IES file \"", "\""},
     {"Cannot read the IES file \"", "\" to its end"},
     {"The IES file \"", "\" is larger than 64 MiB"},
-    {"The IES file \"", "\" announces a count out of range"},
+    {"The IES file \"", "\" holds a count out of range"},
     {"Out of memory reading the IES file \"", "\""},
     {"The IES file \"", "\" holds no complete photometric web"},
     {"The IES file \"", "\" has angles that are not finite or not ascending"},
@@ -268,6 +268,8 @@ bool PhotometricWeb::build(lum::THandle shader)
 
 void PhotometricWeb::writeUniforms(lum::THandle shader) const
 {
+    // Like a texture without a handle, a web without a shader asks nothing of the renderer.
+    if (!lum::hasIndex(shader)) return;
     EditBracket<lum::Shader> edit(shader);
     if (!edit) return;
     const IESData& record = *m_record;

@@ -24,7 +24,7 @@ enum class IESFault {
     CannotOpen,      // no such file, or it cannot be opened
     ReadError,       // opened, but not read to its end
     TooLarge,        // larger than a reader takes
-    CountOutOfRange, // a lamp-line or TILT count out of range, or beyond an int
+    CountOutOfRange, // a lamp-line or TILT count out of range or beyond an int, or too many keyword lines
     OutOfMemory,
     NoData,          // no angles or no complete candela table: an empty, cut or foreign file
     BadAngles,       // angles that are not finite, or not strictly ascending

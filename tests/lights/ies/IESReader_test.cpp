@@ -368,7 +368,7 @@ TEST(IESReader, CountsOutOfRangeFailTheLoadBeforeAnythingIsAllocated)
             EXPECT_EQ(web->record(), nullptr) << c.text;
             EXPECT_EQ(web->fault(), IESFault::CountOutOfRange) << c.text;
             EXPECT_EQ(out, "ERROR: Error reading IES file\n") << c.text;
-            EXPECT_EQ(web->faultMessage(), "The IES file \"memory.ies\" announces a count out of range");
+            EXPECT_EQ(web->faultMessage(), "The IES file \"memory.ies\" holds a count out of range");
         } else {
             EXPECT_NE(web->record(), nullptr) << c.text;
             EXPECT_EQ(web->fault(), IESFault::None) << c.text;
@@ -381,6 +381,22 @@ TEST(IESReader, CountsOutOfRangeFailTheLoadBeforeAnythingIsAllocated)
     EXPECT_EQ(web->record()->numLamps, 10000);
     EXPECT_EQ(web->record()->numVerticalAngles, 2);
     EXPECT_EQ(web->record()->numHorizontalAngles, 1);
+}
+
+TEST(IESReader, KeywordLinesAreBounded)
+{
+    std::string keywords;
+    for (std::size_t k = 0; k < kMaxIESKeywordLines; ++k)
+        keywords += "[K]\n";
+    const std::string body = "TILT=NONE\n1 1 1 2 1 1 1 0 0 0\n1 1 1\n0 90\n0\n1 2\n";
+    const auto most = loadText(keywords + body);
+    ASSERT_NE(most->record(), nullptr);
+    EXPECT_EQ(most->record()->keywordCount, static_cast<int>(kMaxIESKeywordLines));
+    testing::internal::CaptureStdout();
+    const auto tooMany = loadText(keywords + "[K]\n" + body);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Error reading IES file\n");
+    EXPECT_EQ(tooMany->record(), nullptr);
+    EXPECT_EQ(tooMany->fault(), IESFault::CountOutOfRange);
 }
 
 TEST(IESReader, BytesBeyondAsciiAndNulsAreOpaqueText)

@@ -450,7 +450,9 @@ TEST_F(PhotometricWebUpload, FileWithoutAWebTouchesNeitherTexturesNorUniforms)
         EXPECT_EQ(web->lumenScale(250.0), 250.0);
         EXPECT_EQ(web->verticalSpan(), 0.0);
     }
+    testing::internal::CaptureStdout();
     const auto web = build(UnicodeString(std::wstring(missing.begin(), missing.end()).c_str()));
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(web->faultMessage(), "Cannot open the IES file \"" + missing + "\"");
     // Read as an empty file: the record holds the lamp-line reader's values.
     ASSERT_NE(web->record(), nullptr);
@@ -505,6 +507,13 @@ TEST_F(PhotometricWebUpload, LumenScaleTurnsFluxIntoThePeakOfTheMap)
     }
     PhotometricWeb nothing;
     EXPECT_EQ(nothing.lumenScale(100.0), 100.0);
+}
+
+TEST_F(PhotometricWebUpload, WebWithoutShaderOrTexturesAsksNothingOfTheRenderer)
+{
+    const auto web = loadText(kWeb);
+    ASSERT_TRUE(web->rebuild(kNoShader));
+    EXPECT_TRUE(recorder::callLog().empty());
 }
 
 TEST_F(PhotometricWebUpload, RebuildWritesAnotherShader)
