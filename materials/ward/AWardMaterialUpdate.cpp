@@ -8,7 +8,6 @@
 #include "UlvoLumoraShaderInterface/TextureInfoGradient.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 #include "core/EditBracket.h"
-#include "materials/ward/KeptShader.h"
 #include "materials/ward/WardNoise.h"
 
 #include "Ulvo/Objects.h"
@@ -309,11 +308,7 @@ private:
 bool AWardMaterial::updateHandle()
 {
     lum::THandle& shader = getHandle();
-    const bool ready =
-        keepShaderForGraphs(getShaderGraphDescription(), hasValidHandle(), m_shaderGraphSignature, [this] {
-            return createNewLumoraShader(UnicodeString(kWardShaderName), UnicodeString(), false);
-        });
-    if (!ready) return false;
+    if (!obtainShaderForGraphs(kWardShaderName, m_shaderGraphSignature)) return false;
 
     const std::array<ChannelSource, kChannelCount> sources = {{
         {&ward_diffuse_color_, nullptr, &m_diffuseTexture},

@@ -107,7 +107,6 @@ TEST(AssetMaterials, TextSetFromItsOwnStringKeepsTheText)
     EXPECT_TRUE(metal.get_brush_def_map() == UnicodeString(L"brush.png"));
 }
 
-// Every class answers false until its update is part of the library, and reaches no renderer object.
 template <typename T> class AssetMaterialTyped : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,7 +122,13 @@ using AssetMaterialClasses =
                      ulsi::Mirror2Material>;
 TYPED_TEST_SUITE(AssetMaterialTyped, AssetMaterialClasses);
 
-TYPED_TEST(AssetMaterialTyped, UpdateFailsWithoutTouchingTheRenderer)
+// A class answers false until its update is part of the library, and reaches no renderer object.
+template <typename T> class AssetMaterialWithoutUpdate : public AssetMaterialTyped<T> {
+};
+using AssetMaterialClassesWithoutUpdate = ::testing::Types<ulsi::MetalWardMaterial>;
+TYPED_TEST_SUITE(AssetMaterialWithoutUpdate, AssetMaterialClassesWithoutUpdate);
+
+TYPED_TEST(AssetMaterialWithoutUpdate, UpdateFailsWithoutTouchingTheRenderer)
 {
     Owned<TypeParam> material(new TypeParam());
     const auto callsBefore = lum::recorder::callLog().size();
