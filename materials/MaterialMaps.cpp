@@ -28,15 +28,20 @@ MapBinding bindMap(const TextureInfo* linked, TextureRef& ref, const MapTextureO
     return binding;
 }
 
-void sendMapAmount(lum::THandle shader, const MapUniforms& names, const MapBinding& binding)
+void sendAmount(lum::THandle shader, const char* uniform, const lum::Vec3f& amount, int components)
 {
-    if (names.amount == nullptr || !binding.enabled) return;
     EditBracket<lum::Shader> edit(shader);
     if (!edit) return;
-    if (names.amountComponents == 1)
-        edit->setUniform1f(names.amount, binding.amount.x);
-    else
-        edit->setUniform3f(names.amount, binding.amount);
+    if (components == 1)
+        edit->setUniform1f(uniform, amount.x);
+    else if (components == 3)
+        edit->setUniform3f(uniform, amount);
+}
+
+void sendMapAmount(lum::THandle shader, const MapUniforms& names, const MapBinding& binding)
+{
+    if (names.amount != nullptr && binding.enabled)
+        sendAmount(shader, names.amount, binding.amount, names.amountComponents);
 }
 
 void sendMapFamily(lum::Shader* shader, const MapUniforms& names, const MapBinding& binding)

@@ -58,7 +58,9 @@ struct MapUniforms {
     int amountComponents;
 };
 
-// The strength of an enabled map, in an edit bracket of its own.
+// A map's strength in an edit bracket of its own: the first component for 1, all three for 3.
+void sendAmount(lum::THandle shader, const char* uniform, const lum::Vec3f& amount, int components);
+// The strength of an enabled map that has one.
 void sendMapAmount(lum::THandle shader, const MapUniforms& names, const MapBinding& binding);
 // The switch, then while it is on the texture and the transform; null sends nothing (a refused edit).
 void sendMapFamily(lum::Shader* shader, const MapUniforms& names, const MapBinding& binding);
@@ -72,6 +74,13 @@ struct VaryingRow {
 
 // The texture coordinates of a material that samples its own maps.
 constexpr VaryingRow kUVVarying[] = {
+    {"uv", AMaterial::VaryingFloat2, AMaterial::VaryingGeneric},
+};
+// The whole tangent frame with the texture coordinates, for a material that reads them at every update.
+constexpr VaryingRow kTangentFrameAndUVVaryings[] = {
+    {"binormal", AMaterial::VaryingFloat3, AMaterial::VaryingGeneric},
+    {"bitangent", AMaterial::VaryingFloat3, AMaterial::VaryingGeneric},
+    {"tangent", AMaterial::VaryingFloat3, AMaterial::VaryingGeneric},
     {"uv", AMaterial::VaryingFloat2, AMaterial::VaryingGeneric},
 };
 // The four texture-coordinate sets every asset-schema material reads.

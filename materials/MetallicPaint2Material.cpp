@@ -37,13 +37,6 @@ constexpr float kSecondLobeHueFactor = 0.9f;
 constexpr MapTextureOptions kBaseTexture{3, true, false};
 constexpr MapUniforms kBaseMap{"u_baseMapEnable", "u_baseMap", "u_baseTransform", false, true, nullptr, 0};
 
-constexpr VaryingRow kPaintVaryings[] = {
-    {"binormal", AMaterial::VaryingFloat3, AMaterial::VaryingGeneric},
-    {"bitangent", AMaterial::VaryingFloat3, AMaterial::VaryingGeneric},
-    {"tangent", AMaterial::VaryingFloat3, AMaterial::VaryingGeneric},
-    {"uv", AMaterial::VaryingFloat2, AMaterial::VaryingGeneric},
-};
-
 // The lobes of one kind of top coat.
 struct TopCoat {
     float diffuseWeight;
@@ -226,7 +219,7 @@ MetallicPaint2Material::getProceduralParameterByName(const Ulvo::Objects::UStrin
 
 void MetallicPaint2Material::returnVaryingInfo(varyingInfoData& data)
 {
-    insertVaryings(data, kPaintVaryings);
+    insertVaryings(data, kTangentFrameAndUVVaryings);
     insertVaryings(data, kUVSetVaryings);
 }
 
