@@ -7,12 +7,14 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/InterfaceUtil.h"
+#include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "core/AShaderLibrary.h"
 #include "materials/ward/WardTestMaterial.h"
 #include "support/OwnedInterface.h"
 #include "support/UniformCalls.h"
 
+#include "Ulvo/Objects.h"
 #include "lum/recorder.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,36 @@ inline std::vector<recorder::UniformCall> ownCalls(lum::THandle shader,
 inline lum::Mat3f transformOf(const ulsi::TextureInfo& info)
 {
     return ulsi::InterfaceUtil::convert3fTransformMatrix(ulsi::InterfaceUtil::calcTransformMatrix(info));
+}
+
+// The built-in text of a shader, without any graph, registered as the precompiled shader of that name in the
+// default library; the text is returned so that a test that resets the renderer can register it again.
+inline std::string registerPrecompiledShader(const char* name)
+{
+    const Ulvo::Objects::UStringA* compileName = nullptr;
+    const char* text =
+        ulsi::AShader::shaderFactory()->CreateShader(Ulvo::Objects::InternA(name), nullptr, &compileName);
+    EXPECT_NE(text, nullptr) << name;
+    const std::string copy = text != nullptr ? text : "";
+    recorder::registerPrecompiled(L"UlvoLumoraShaders", name, copy);
+    return copy;
+}
+
+// -ln(c) / (ln(10) * depth) per channel, a channel of 0 counting as 1e-25: the absorption per metre that
+// keeps the colour c over the depth in metres.
+inline lum::Vec3f absorptionOver(const lum::Vec3f& c, double metres)
+{
+    const auto channel = [metres](double v) {
+        return static_cast<float>(-std::log(v == 0.0 ? 1e-25 : v) / (std::log(10.0) * metres));
+    };
+    return {channel(c.x), channel(c.y), channel(c.z)};
+}
+
+inline void expectNear(const lum::Vec3f& actual, const lum::Vec3f& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 inline float srgb(float c)

@@ -307,10 +307,7 @@ TEST_F(DielectricUpdate, ProceduralRoughnessIsLeftToTheGeneratedCode)
 // scale; without a fallback it is off.
 TEST_F(DielectricUpdate, PrecompiledRoadBindsTheFallbackOrNothing)
 {
-    const Ulvo::Objects::UStringA* compileName = nullptr;
-    const std::string text = ulsi::AShader::shaderFactory()->CreateShader(
-        Ulvo::Objects::InternA(kDielectricShader), nullptr, &compileName);
-    ASSERT_FALSE(text.empty());
+    const std::string text = registerPrecompiledShader(kDielectricShader);
     ulsi::usePrecompiledShaders.set("true");
 
     struct Case {

@@ -19,23 +19,6 @@ struct Glass : ulsi::DielectricGlassMaterial {
     ~Glass() override = default;
 };
 
-// -ln(c) / (ln(10) * distance) per channel: the absorption per metre that keeps the colour c over the
-// distance in metres.
-lum::Vec3f absorptionOver(const lum::Vec3f& c, double metres)
-{
-    const auto channel = [metres](double v) {
-        return static_cast<float>(-std::log(v) / (std::log(10.0) * metres));
-    };
-    return {channel(c.x), channel(c.y), channel(c.z)};
-}
-
-void expectNear(const lum::Vec3f& actual, const lum::Vec3f& expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 class SolidGlassUpdate : public AssetMaterialTest {};
 
 TEST_F(SolidGlassUpdate, FactoryMakesItAndAFreshOneIsClearGlass)

@@ -21,15 +21,6 @@ struct Water : ulsi::DielectricWaterMaterial {
     ~Water() override = default;
 };
 
-// -ln(c) / (ln(10) * depth) per channel, a channel of 0 counting as 1e-25.
-lum::Vec3f absorptionOver(const lum::Vec3f& c, double metres)
-{
-    const auto channel = [metres](double v) {
-        return static_cast<float>(-std::log(v == 0.0 ? 1e-25 : v) / (std::log(10.0) * metres));
-    };
-    return {channel(c.x), channel(c.y), channel(c.z)};
-}
-
 constexpr float kAbsorptionTolerance = 2e-6f;
 
 void expectAbsorption(const std::vector<UniformCall>& calls, const lum::Vec3f& expected)
@@ -37,6 +28,19 @@ void expectAbsorption(const std::vector<UniformCall>& calls, const lum::Vec3f& e
     const std::optional<UniformCall> call = lastCall(calls, "u_absorptionCoef");
     ASSERT_TRUE(call.has_value());
     expectFloats(*call, &expected.x, 3, kAbsorptionTolerance);
+}
+
+// The water's first batch, the waves' batch when there are waves, and the last batch.
+std::vector<std::string> waterBatch(const std::vector<std::string>& waves)
+{
+    std::vector<std::string> names = {"u_roughValue",     "u_roughMapEnable", "u_ior",
+                                      "u_absorptionCoef", "u_reflectance",    "u_reflectColor",
+                                      "u_refractColor",   "u_falloffEnable",  "u_normal0MapEnable"};
+    names.insert(names.end(), waves.begin(), waves.end());
+    for (const char* name :
+         {"u_normal1MapEnable", "u_commonTintEnable", "u_commonTintColor", "u_isWater", "u_colorByObject"})
+        names.push_back(name);
+    return names;
 }
 
 class WaterUpdate : public AssetMaterialTest {};
@@ -52,14 +56,7 @@ TEST_F(WaterUpdate, FreshWaterSendsItsBatchesInOrder)
     const lum::THandle shader = water->getHandle();
     EXPECT_EQ(recorder::shader(shader).name, "hvd_lmsh_Mtl_Dielectric");
     const std::vector<UniformCall> calls = recorder::uniformCalls(shader);
-    const std::vector<std::string> expected = {
-        "u_roughValue",       "u_roughMapEnable",   "u_ior",
-        "u_absorptionCoef",   "u_reflectance",      "u_reflectColor",
-        "u_refractColor",     "u_falloffEnable",    "u_normal0MapEnable",
-        "u_normal1MapEnable", "u_commonTintEnable", "u_commonTintColor",
-        "u_isWater",          "u_colorByObject",
-    };
-    EXPECT_EQ(namesOf(calls), expected) << "no waves at the default height, no graph uniforms";
+    EXPECT_EQ(namesOf(calls), waterBatch({})) << "no waves at the default height, no graph uniforms";
     expectNoRefusedUniform(shader);
     const Row rows[] = {
         {"u_roughValue", 0.0f},
@@ -226,29 +223,9 @@ TEST_F(WaterUpdate, WavesAreTheFirstNormalMapOnThePlane)
     update(water);
     const lum::THandle shader = water.getHandle();
     std::vector<UniformCall> calls = recorder::uniformCalls(shader);
-    const std::vector<std::string> expected = {
-        "u_roughValue",
-        "u_roughMapEnable",
-        "u_ior",
-        "u_absorptionCoef",
-        "u_reflectance",
-        "u_reflectColor",
-        "u_refractColor",
-        "u_falloffEnable",
-        "u_normal0MapEnable",
-        "u_normal0MapEnable",
-        "u_normal0Map",
-        "u_normal0Amount",
-        "u_waterScale",
-        "u_planarMappingWaveTransform",
-        "u_normal0Transform",
-        "u_normal1MapEnable",
-        "u_commonTintEnable",
-        "u_commonTintColor",
-        "u_isWater",
-        "u_colorByObject",
-    };
-    EXPECT_EQ(namesOf(calls), expected);
+    EXPECT_EQ(namesOf(calls),
+              waterBatch({"u_normal0MapEnable", "u_normal0Map", "u_normal0Amount", "u_waterScale",
+                          "u_planarMappingWaveTransform", "u_normal0Transform"}));
     expectNoRefusedUniform(shader);
     lum::Mat3f planar;
     planar.m[4] = 0.0f;
@@ -329,10 +306,7 @@ TEST_F(WaterUpdate, WaveScaleAndPlaneFollowTheSceneAndTheUpAxis)
 // A water whose first waves came before the library was started gets its texture once the library runs.
 TEST_F(WaterUpdate, WavesBeforeInitGetATextureOnceTheLibraryRuns)
 {
-    const Ulvo::Objects::UStringA* compileName = nullptr;
-    const std::string text = ulsi::AShader::shaderFactory()->CreateShader(
-        Ulvo::Objects::InternA("hvd_lmsh_Mtl_Dielectric"), nullptr, &compileName);
-    ASSERT_FALSE(text.empty());
+    const std::string text = registerPrecompiledShader("hvd_lmsh_Mtl_Dielectric");
     ulsi::AShader::shutdown();
     ulsi::usePrecompiledShaders.set("true");
     recorder::reset();
