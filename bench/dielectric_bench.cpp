@@ -3,11 +3,11 @@
 // and the paint beside a replay of the very uniform calls their update sends, made straight on the stand-in
 // renderer in one edit bracket.
 
+#include "BenchSupport.h"
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/Texture.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
-#include "core/AShaderLibrary.h"
 #include "materials/WaterWaveTexture.h"
 
 #include "lum/lum.h"
@@ -24,29 +24,9 @@ namespace recorder = lum::recorder;
 
 namespace {
 
-void startLibrary()
-{
-    static const bool started = [] {
-        ulsi::AShader::init(nullptr, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-        ulsi::usePrecompiledShaders.set("false");
-        return true;
-    }();
-    (void)started;
-}
-
-struct Destroy {
-    void operator()(ulsi::AShader* material) const { material->destroy(); }
-};
-using MaterialPtr = std::unique_ptr<ulsi::AShader, Destroy>;
-
-// The renderer records every call; its history is dropped now and then, off the clock.
-void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
-{
-    if (iteration % 256 != 255) return;
-    state.PauseTiming();
-    recorder::reset();
-    state.ResumeTiming();
-}
+using MaterialPtr = ulsi_bench::InterfacePtr<ulsi::AShader>;
+using ulsi_bench::forgetRendererHistory;
+using ulsi_bench::startLibrary;
 
 std::unique_ptr<ulsi::TextureInfo_UnifiedBitmap> bitmapOf(const wchar_t* fileName)
 {

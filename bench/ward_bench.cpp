@@ -3,6 +3,7 @@
 // materials sharing one graph. Floors in the same run: the renderer's own check of the Ward text (what every
 // compile costs at least) and a plain map lookup.
 
+#include "BenchSupport.h"
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
@@ -200,21 +201,8 @@ ulsi::AWardMaterial* newMaterial(Subject subject)
     return nullptr;
 }
 
-void startLibrary()
-{
-    static const bool started = [] {
-        ulsi::AShader::init(nullptr, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-        ulsi::usePrecompiledShaders.set("false");
-        return true;
-    }();
-    (void)started;
-}
-
-// Materials are ended through destroy; the unique_ptr does that.
-struct Destroy {
-    void operator()(ulsi::AWardMaterial* material) const { material->destroy(); }
-};
-using WardPtr = std::unique_ptr<ulsi::AWardMaterial, Destroy>;
+using WardPtr = ulsi_bench::InterfacePtr<ulsi::AWardMaterial>;
+using ulsi_bench::startLibrary;
 
 WardPtr filledMaterial(Subject subject)
 {
@@ -224,14 +212,7 @@ WardPtr filledMaterial(Subject subject)
     return material;
 }
 
-// The renderer records every call; its history is dropped now and then, off the clock.
-void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
-{
-    if (iteration % 256 != 255) return;
-    state.PauseTiming();
-    lum::recorder::reset();
-    state.ResumeTiming();
-}
+using ulsi_bench::forgetRendererHistory;
 
 void BM_WardSetFromAsset(benchmark::State& state, Subject subject)
 {
