@@ -73,6 +73,8 @@ void BM_LaterUpdate(benchmark::State& state, Subject subject)
     recorder::reset();
     if (!material->update()) state.SkipWithError("second update failed");
     state.counters["calls"] = static_cast<double>(recorder::uniformCalls(material->getHandle()).size());
+    // Update and floor start from the same empty history.
+    recorder::reset();
     std::int64_t iteration = 0;
     for (auto _ : state) {
         if (!material->update()) state.SkipWithError("update failed");
@@ -144,6 +146,7 @@ void BM_FloorSameUniformCalls(benchmark::State& state, Subject subject)
     const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(material->getHandle());
     state.counters["calls"] = static_cast<double>(calls.size());
     const lum::THandle handle = material->getHandle();
+    recorder::reset();
     std::int64_t iteration = 0;
     for (auto _ : state) {
         if (auto* shader = lum::handle_internal::beginEditAs<lum::Shader>(handle))
@@ -166,6 +169,7 @@ void BM_WaterUpdateWithWaves(benchmark::State& state)
     MaterialPtr material(water);
     water->set_water_bump_amount(0.4f);
     if (!material->update()) state.SkipWithError("first update failed");
+    recorder::reset();
     std::int64_t iteration = 0;
     for (auto _ : state) {
         if (!material->update()) state.SkipWithError("update failed");
@@ -181,6 +185,7 @@ void BM_FloorWaveTextureAlone(benchmark::State& state)
     ulsi::TextureRef texture(ulsi::Texture::createUncachedHandle());
     ulsi::WaterWaveTexture waves(0.4f, 6.0f, 0.1f, 0.0f, {1.0f, 1.0f});
     waves.setTextureHandle(texture.handle());
+    recorder::reset();
     std::int64_t iteration = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(waves.update());
