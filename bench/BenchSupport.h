@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks of the interfaces share: one started library for the whole program, and a renderer
-// whose recorded history is dropped now and then, off the clock.
+// What the benchmarks of the interfaces share: the library started once, interfaces ended through destroy,
+// and the renderer stand-in's history dropped off the clock.
 
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "core/AShaderLibrary.h"
@@ -11,10 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace ulsi_bench {
 
-// The default reader serves a test image for every path; shaders are generated, not precompiled.
+// Started once for the whole run: the default reader serves a test image for every path, and shaders are
+// generated, not precompiled.
 inline void startLibrary()
 {
     static const bool started = [] {
@@ -26,7 +28,13 @@ inline void startLibrary()
     (void)started;
 }
 
-// The renderer records every call; without this its history would grow through the whole run.
+// Interfaces are ended through destroy; the unique_ptr does that.
+struct Destroy {
+    void operator()(Ulvo::LumoraShaderInterface::AShader* shader) const { shader->destroy(); }
+};
+template <typename T> using InterfacePtr = std::unique_ptr<T, Destroy>;
+
+// The renderer records every call; its history is dropped now and then, off the clock.
 inline void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
 {
     if (iteration % 256 != 255) return;

@@ -8,6 +8,7 @@
 // one allocation per array (and per angle table) and a peak of about 1 mean nothing grew on the way.
 
 #include "UlvoLumoraShaderInterface/AShader.h"
+#include "bench/BenchSupport.h"
 #include "UlvoLumoraShaderInterface/GeometryHelper.h"
 #include "UlvoLumoraShaderInterface/Lights.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
@@ -33,6 +34,8 @@
 namespace ulsi = Ulvo::LumoraShaderInterface;
 
 namespace {
+
+using ulsi_bench::forgetRendererHistory;
 
 // Allocation accounting, on only around one counted call; the rest of the program pays one relaxed load.
 struct AllocationCounter {
@@ -147,15 +150,6 @@ lum::THandle newGeometry()
 {
     return lum::makeHandle(lum::handle_internal::createInstance(lum::invalidHandle(lum::ClassGeometry)),
                            lum::ClassGeometry);
-}
-
-// The renderer stand-in logs every call; small builds forget the log now and then.
-void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
-{
-    if (iteration % 256 != 255) return;
-    state.PauseTiming();
-    lum::recorder::reset();
-    state.ResumeTiming();
 }
 
 void BM_MeshArrays(benchmark::State& state, Shape shape, int count)

@@ -5,7 +5,7 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
-#include "bench/RendererHistory.h"
+#include "bench/BenchSupport.h"
 #include "core/AShaderLibrary.h"
 
 #include "halvard/units.h"

@@ -3,13 +3,13 @@
 // materials sharing one graph. Floors in the same run: the renderer's own check of the Ward text (what every
 // compile costs at least) and a plain map lookup.
 
+#include "BenchSupport.h"
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/ShaderFactory.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "UlvoLumoraShaderInterface/WardMaterial.h"
-#include "bench/RendererHistory.h"
 #include "core/AShaderLibrary.h"
 
 #include "Ulvo/Marl/IAssetAdapter.h"
@@ -201,21 +201,8 @@ ulsi::AWardMaterial* newMaterial(Subject subject)
     return nullptr;
 }
 
-void startLibrary()
-{
-    static const bool started = [] {
-        ulsi::AShader::init(nullptr, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-        ulsi::usePrecompiledShaders.set("false");
-        return true;
-    }();
-    (void)started;
-}
-
-// Materials are ended through destroy; the unique_ptr does that.
-struct Destroy {
-    void operator()(ulsi::AWardMaterial* material) const { material->destroy(); }
-};
-using WardPtr = std::unique_ptr<ulsi::AWardMaterial, Destroy>;
+using WardPtr = ulsi_bench::InterfacePtr<ulsi::AWardMaterial>;
+using ulsi_bench::startLibrary;
 
 WardPtr filledMaterial(Subject subject)
 {

@@ -1,5 +1,9 @@
 #include "UlvoLumoraShaderInterface/MarlMaterial.h"
 
+#include "materials/ward/KeptShader.h"
+
+#include "lum/lum.h"
+
 namespace Ulvo::LumoraShaderInterface {
 
 namespace {
@@ -21,6 +25,20 @@ void MarlMaterial::copyNonParameterData(const AShader* source)
     AMaterial::copyNonParameterData(source);
     const auto* material = dynamic_cast<const MarlMaterial*>(source);
     if (material != nullptr) ExtraColorAndAlphaIsOnlyAlpha(material->ExtraColorAndAlphaIsOnlyAlpha());
+}
+
+bool MarlMaterial::obtainShaderForGraphs(const wchar_t* name, UnicodeString& madeFor)
+{
+    return keepShaderForGraphs(getShaderGraphDescription(), hasValidHandle(), madeFor, [this, name] {
+        return createNewLumoraShader(UnicodeString(name), UnicodeString(), false);
+    });
+}
+
+void MarlMaterial::sendCommonTint(lum::Shader* shader) const
+{
+    if (shader == nullptr) return;
+    shader->setUniform1b("u_commonTintEnable", common_Tint_toggle_.value());
+    shader->setUniform4f("u_commonTintColor", linearizeColor(common_Tint_color_.value()));
 }
 
 bool MarlMaterial::hasNormalMap0()

@@ -6,7 +6,7 @@
 #include "core/EditBracket.h"
 #include "materials/AssetMaterialSupport.h"
 #include "materials/MetalTranslation.h"
-#include "materials/SurfaceVaryings.h"
+#include "materials/MaterialMaps.h"
 #include "materials/ward/WardKindSupport.h"
 
 #include "Ulvo/Objects.h"
@@ -123,7 +123,8 @@ const AParameter* MetalWardMaterial::getProceduralParameterByName(const Ulvo::Ob
 
 void MetalWardMaterial::returnVaryingInfo(varyingInfoData& data)
 {
-    insertTangentFrameAndUvVaryings(data);
+    insertVaryings(data, kTangentFrameAndUVVaryings);
+    insertVaryings(data, kUVSetVaryings);
 }
 
 float MetalWardMaterial::getBuildInMapUVScale() const

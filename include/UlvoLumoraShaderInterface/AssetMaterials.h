@@ -130,10 +130,41 @@ public:
 
     AShader* instantiate() const override;
 
+    // "normal0" feeds the first normal map while it is enabled, "transparency" the absorption.
+    const AParameter* getProceduralParameterByName(const Ulvo::Objects::UStringA* name) const override;
+
+    // An enabled map with a linked description. The map getters return a new clone the caller destroys
+    // (null without a linked description), the first one with its scale multiplied by
+    // "dielectric_normal0_uv_scale"; the amount getters return the material's own parameter.
+    bool hasNormalMap0() override;
+    bool hasNormalMap1() override;
+    bool hasNormalProcedureMap() override;
+    TextureInfo* getNormalMap0() override;
+    TextureInfo* getNormalMap1() override;
+    int getNormalProcedureMap() override;
+    Parameter<float>* getNormalAmount0() override;
+    Parameter<float>* getNormalAmount1() override;
+    lum::Vec3f getProcedureTiling() override;
+
 protected:
     ~DielectricMaterial() override;
-    // False while the material makes no shader of its own; so are the updates below.
+    // Binds the four maps and sends the dielectric uniforms. False only when the shader cannot be made;
+    // then nothing is sent.
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
+
+    // Makes "hvd_lmsh_Mtl_Dielectric" when there is none or when the linked graphs changed since it was
+    // made; true when the shader is ready.
+    bool obtainDielectricShader();
+
+private:
+    // What the last update bound, released in reverse order: transmittance, roughness, then the normal maps.
+    TextureRef m_normal0Texture;
+    TextureRef m_normal1Texture;
+    TextureRef m_roughTexture;
+    TextureRef m_transmittanceTexture;
+    // The graph description of the linked textures that the current shader was made for.
+    UnicodeString m_shaderGraphSignature;
 };
 
 // Solid glass: its own schema translated into the dielectric parameters.
@@ -226,12 +257,20 @@ public:
 
     AShader* instantiate() const override;
     bool isTransparent() const override;
+    // "diffuse" feeds the base colour.
+    const AParameter* getProceduralParameterByName(const Ulvo::Objects::UStringA* name) const override;
 
 protected:
     ~MetallicPaint2Material() override;
+    // Binds the base map and sends the paint's layers. False only when the shader cannot be made.
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
 
 private:
+    // The base map of the last update.
+    TextureRef m_baseTexture;
+    UnicodeString m_shaderGraphSignature;
+
     // (hue, saturation, lightness), each 0..1 for colours in 0..1; a pure red has the hue 1, not 0.
     static lum::Vec3f rgb2Hsl(float r, float g, float b);
     static lum::Vec3f hsl2Rgb(float h, float s, float l);
@@ -245,10 +284,19 @@ public:
     ULSI_DECLARE_PARAMETERS(ULSI_GLAZING2MATERIAL_PARAMETERS)
 
     AShader* instantiate() const override;
+    // "transparency" feeds the transmittance.
+    const AParameter* getProceduralParameterByName(const Ulvo::Objects::UStringA* name) const override;
 
 protected:
     ~Glazing2Material() override;
+    // Sends the panes' colour and the transmittance map. False only when the shader cannot be made.
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
+
+private:
+    // The transmittance map of the last update.
+    TextureRef m_transmittanceTexture;
+    UnicodeString m_shaderGraphSignature;
 };
 
 class ULSI_API Mirror2Material : public MarlMaterial {
@@ -262,7 +310,9 @@ public:
 
 protected:
     ~Mirror2Material() override;
+    // Sends the tint. False only when the shader cannot be made.
     bool updateHandle() override;
+    void returnVaryingInfo(varyingInfoData& data) override;
 };
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -8,6 +8,10 @@
 
 #include "lum/types.h"
 
+namespace lum {
+class Shader;
+}
+
 namespace Ulvo::LumoraShaderInterface {
 
 class TextureInfo;
@@ -43,6 +47,14 @@ protected:
 
     // Adds the only-alpha flag of a source MarlMaterial; a clone starts without an extra colour.
     void copyNonParameterData(const AShader* source) override;
+
+    // For a material that keeps its shader between updates: makes the named shader when there is none or
+    // when the graphs of the linked textures differ from those it was made for, which madeFor records (a
+    // text made for other graphs lacks what the update sends). True when the shader is ready.
+    bool obtainShaderForGraphs(const wchar_t* name, UnicodeString& madeFor);
+    // "u_commonTintEnable" and "u_commonTintColor", its red, green and blue linearized by the mode; null
+    // (a refused edit) sends nothing.
+    void sendCommonTint(lum::Shader* shader) const;
 };
 
 } // namespace Ulvo::LumoraShaderInterface

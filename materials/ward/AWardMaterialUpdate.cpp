@@ -8,8 +8,7 @@
 #include "UlvoLumoraShaderInterface/TextureInfoGradient.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 #include "core/EditBracket.h"
-#include "materials/SurfaceVaryings.h"
-#include "materials/ward/KeptShader.h"
+#include "materials/MaterialMaps.h"
 #include "materials/ward/WardNoise.h"
 
 #include "Ulvo/Objects.h"
@@ -53,22 +52,9 @@ constexpr int kNoiseValues = kNoiseTexels * kNoiseChannels;
 // The metal look keeps its first normal map shallow.
 constexpr float kMetalNormal0Factor = 0.3f;
 
-const lum::Vec3f kUnitAmount{1.0f, 1.0f, 1.0f};
-
-// How a channel turns its parameter's linked description into a bound texture.
-enum class Loader {
-    // A bitmap, or a procedural description that the generated shader code evaluates.
-    Direct,
-    // updateChannelAmount: the texture, then its amount uniform.
-    Amount,
-    // updateChannelTexture alone.
-    Texture,
-    // updateChannelTexture, then the first amount component.
-    TextureThenAmount,
-};
-
+// How a channel turns its parameter's linked description into a bound texture: every channel binds it
+// (bindMap), and a channel with an amount uniform sends the bound texture's amount in a bracket of its own.
 struct ChannelRule {
-    Loader loader;
     int channels;
     bool linearize;
     bool normalMap;
@@ -100,21 +86,21 @@ enum Channel : int {
 // Colour inputs are linearized, value inputs (transparency, translucency, normals, cut-out) read as stored.
 // The diffuse channel takes four channels when the image fade reads its alpha.
 constexpr ChannelRule kChannelRules[kChannelCount] = {
-    /* Diffuse       */ {Loader::Direct, 3, true, false, "u_diffuseAmount", 3},
-    /* ImageFade     */ {Loader::Direct, 3, true, false, "u_imageFadeAmount", 3},
-    /* Specular      */ {Loader::Direct, 3, true, false, "u_specularAmount", 3},
-    /* Additional    */ {Loader::Amount, 3, true, false, "u_additionalAmount", 3},
-    /* Transparency  */ {Loader::Amount, 3, false, false, "u_transparencyAmount", 3},
-    /* Translucency  */ {Loader::Amount, 3, false, false, "u_translucencyAmount", 3},
-    /* Normal0Map    */ {Loader::Texture, 3, false, true, nullptr, 0},
-    /* Normal0Amount */ {Loader::Texture, 3, true, false, nullptr, 0},
-    /* Normal1Map    */ {Loader::Texture, 3, false, true, nullptr, 0},
-    /* Cutout        */ {Loader::Amount, 3, false, false, "u_cutoutAmount", 1},
-    /* Glossiness    */ {Loader::TextureThenAmount, 3, true, false, "u_glossinessAmount", 1},
-    /* Anisotropy    */ {Loader::TextureThenAmount, 3, true, false, "u_anisotropyAmount", 1},
-    /* AnisoRotation */ {Loader::TextureThenAmount, 3, true, false, "u_anisoRotationAmount", 1},
-    /* Brdf00Reflect */ {Loader::Amount, 3, true, false, "u_brdf00ReflectAmount", 1},
-    /* Brdf90Reflect */ {Loader::Amount, 3, true, false, "u_brdf90ReflectAmount", 1},
+    /* Diffuse       */ {3, true, false, "u_diffuseAmount", 3},
+    /* ImageFade     */ {3, true, false, "u_imageFadeAmount", 3},
+    /* Specular      */ {3, true, false, "u_specularAmount", 3},
+    /* Additional    */ {3, true, false, "u_additionalAmount", 3},
+    /* Transparency  */ {3, false, false, "u_transparencyAmount", 3},
+    /* Translucency  */ {3, false, false, "u_translucencyAmount", 3},
+    /* Normal0Map    */ {3, false, true, nullptr, 0},
+    /* Normal0Amount */ {3, true, false, nullptr, 0},
+    /* Normal1Map    */ {3, false, true, nullptr, 0},
+    /* Cutout        */ {3, false, false, "u_cutoutAmount", 1},
+    /* Glossiness    */ {3, true, false, "u_glossinessAmount", 1},
+    /* Anisotropy    */ {3, true, false, "u_anisotropyAmount", 1},
+    /* AnisoRotation */ {3, true, false, "u_anisoRotationAmount", 1},
+    /* Brdf00Reflect */ {3, true, false, "u_brdf00ReflectAmount", 1},
+    /* Brdf90Reflect */ {3, true, false, "u_brdf90ReflectAmount", 1},
 };
 
 // Where one channel's description comes from and where its texture goes, for one material.
@@ -130,88 +116,6 @@ struct ChannelResult {
     bool bound = false;
     lum::Mat3f transform;
 };
-
-lum::Mat3f transformOf(const TextureInfo& info)
-{
-    return InterfaceUtil::convert3fTransformMatrix(InterfaceUtil::calcTransformMatrix(info));
-}
-
-bool sendAmount(lum::THandle& shader, const char* uniform, const lum::Vec3f& amount, int components)
-{
-    EditBracket<lum::Shader> edit(shader);
-    if (components == 3) {
-        if (edit) edit->setUniform3f(uniform, amount);
-        return true;
-    }
-    if (components == 1) {
-        if (edit) edit->setUniform1f(uniform, amount.x);
-        return true;
-    }
-    return false;
-}
-
-bool updateChannelTexture(const AParameter& parameter, TextureRef& texture, lum::Mat3f& transform,
-                          lum::Vec3f& amount, int channels, bool normalMap, bool linearize)
-{
-    const TextureInfo* linked = parameter.getLinkedTexture();
-    if (linked == nullptr) {
-        texture.clear();
-        return false;
-    }
-    transform = transformOf(*linked);
-    return InterfaceUtil::UpdateTexture(texture, linked, transform, amount, false, channels, normalMap, 1.0f,
-                                        linearize, false, false);
-}
-
-bool updateChannelAmount(lum::THandle& shader, const AParameter& parameter, TextureRef& texture,
-                         lum::Mat3f& transform, const char* uniform, int channels, int components,
-                         bool linearize)
-{
-    lum::Vec3f amount = kUnitAmount;
-    if (!updateChannelTexture(parameter, texture, transform, amount, channels, false, linearize))
-        return false;
-    return sendAmount(shader, uniform, amount, components);
-}
-
-// A bitmap, or the fallback bitmap of a procedural description on the precompiled road.
-ChannelResult updateDirectChannel(lum::THandle& shader, const AParameter& parameter, TextureRef& texture,
-                                  int channels, const ChannelRule& rule)
-{
-    ChannelResult result;
-    const TextureInfo* linked = parameter.getLinkedTexture();
-    if (linked == nullptr) {
-        texture.clear();
-        return result;
-    }
-    result.transform = transformOf(*linked);
-    lum::Vec3f amount = kUnitAmount;
-
-    const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(linked);
-    std::unique_ptr<TextureInfo_UnifiedBitmap> fallback;
-    if (bitmap == nullptr) {
-        if (!InterfaceUtil::UsePrecompiledShaders()) {
-            // The generated shader code evaluates the description; the reference stays as it was.
-            result.bound = true;
-            sendAmount(shader, rule.amountUniform, amount, rule.amountComponents);
-            return result;
-        }
-        fallback.reset(InterfaceUtil::CreateFallbackTextureInfo(linked, result.transform));
-        if (!fallback) {
-            texture.clear();
-            return result;
-        }
-        bitmap = fallback.get();
-    }
-
-    amount = bitmap->get_amount();
-    result.bound = InterfaceUtil::createTexture(texture, bitmap, channels, rule.linearize) == StatusSuccess;
-    if (!result.bound) {
-        texture.clear();
-        return result;
-    }
-    sendAmount(shader, rule.amountUniform, amount, rule.amountComponents);
-    return result;
-}
 
 struct RepeatFlags {
     bool u;
@@ -310,11 +214,7 @@ private:
 bool AWardMaterial::updateHandle()
 {
     lum::THandle& shader = getHandle();
-    const bool ready =
-        keepShaderForGraphs(getShaderGraphDescription(), hasValidHandle(), m_shaderGraphSignature, [this] {
-            return createNewLumoraShader(UnicodeString(kWardShaderName), UnicodeString(), false);
-        });
-    if (!ready) return false;
+    if (!obtainShaderForGraphs(kWardShaderName, m_shaderGraphSignature)) return false;
 
     const std::array<ChannelSource, kChannelCount> sources = {{
         {&ward_diffuse_color_, nullptr, &m_diffuseTexture},
@@ -342,27 +242,12 @@ bool AWardMaterial::updateHandle()
         // A closed gate leaves the channel unbound and its texture as it was.
         if (source.gate != nullptr && !source.gate->value()) continue;
 
-        switch (rule.loader) {
-        case Loader::Direct: {
-            const int wanted = index == Diffuse && ward_image_fade_enable_.value() == 1 ? 4 : rule.channels;
-            result = updateDirectChannel(shader, *source.parameter, *source.texture, wanted, rule);
-            break;
-        }
-        case Loader::Amount:
-            result.bound =
-                updateChannelAmount(shader, *source.parameter, *source.texture, result.transform,
-                                    rule.amountUniform, rule.channels, rule.amountComponents, rule.linearize);
-            break;
-        case Loader::Texture:
-        case Loader::TextureThenAmount: {
-            lum::Vec3f amount = kUnitAmount;
-            result.bound = updateChannelTexture(*source.parameter, *source.texture, result.transform, amount,
-                                                rule.channels, rule.normalMap, rule.linearize);
-            if (result.bound && rule.loader == Loader::TextureThenAmount)
-                sendAmount(shader, rule.amountUniform, amount, rule.amountComponents);
-            break;
-        }
-        }
+        const int wanted = index == Diffuse && ward_image_fade_enable_.value() == 1 ? 4 : rule.channels;
+        const MapBinding binding = bindMap(source.parameter->getLinkedTexture(), *source.texture,
+                                           {wanted, rule.linearize, rule.normalMap});
+        result = {binding.enabled, binding.transform};
+        if (binding.enabled && rule.amountUniform != nullptr)
+            sendAmount(shader, rule.amountUniform, binding.amount, rule.amountComponents);
     }
 
     {
@@ -553,7 +438,8 @@ const AParameter* AWardMaterial::getProceduralParameterByName(const Ulvo::Object
 
 void AWardMaterial::returnVaryingInfo(varyingInfoData& data)
 {
-    insertTangentFrameAndUvVaryings(data);
+    insertVaryings(data, kTangentFrameAndUVVaryings);
+    insertVaryings(data, kUVSetVaryings);
 }
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -50,10 +50,14 @@ float sceneLengthOfOneMetre(const AShader& material)
     return static_cast<float>(sceneLengthOfOneMetreInDouble(material));
 }
 
+float oneSceneUnitIn(const AShader& material, tUnit unit)
+{
+    return static_cast<float>(convertedUnitLength(static_cast<tUnit>(material.get_scene_unit()), unit));
+}
+
 float metresInOneSceneUnit(const AShader& material)
 {
-    return static_cast<float>(convertedUnitLength(static_cast<tUnit>(material.get_scene_unit()),
-                                                  halvard::platform::data::units::kUnitMeter));
+    return oneSceneUnitIn(material, halvard::platform::data::units::kUnitMeter);
 }
 
 } // namespace Ulvo::LumoraShaderInterface

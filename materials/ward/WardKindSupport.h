@@ -2,6 +2,8 @@
 
 #include "UlvoLumoraShaderInterface/Parameter.h"
 
+#include "halvard/units.h"
+
 #include <cstddef>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -16,6 +18,8 @@ double sceneLengthOfOneMetreInDouble(const AShader& material);
 
 // One scene unit expressed in metres, with the same fallback to 1.
 float metresInOneSceneUnit(const AShader& material);
+// One scene unit expressed in the given length unit, with the same fallback to 1.
+float oneSceneUnitIn(const AShader& material, halvard::platform::data::units::tUnit unit);
 
 // A usable length from a converted one: the value itself when finite and not 0 as a float, else 1.
 float usableLength(double converted);

@@ -122,22 +122,6 @@ using AssetMaterialClasses =
                      ulsi::Mirror2Material>;
 TYPED_TEST_SUITE(AssetMaterialTyped, AssetMaterialClasses);
 
-// Each class whose update is not part of the library yet answers false and reaches no renderer object.
-template <typename T> class AssetMaterialWithoutUpdate : public AssetMaterialTyped<T> {};
-using AssetMaterialClassesWithoutUpdate =
-    ::testing::Types<ulsi::DielectricMaterial, ulsi::DielectricGlassMaterial, ulsi::DielectricWaterMaterial,
-                     ulsi::MetallicPaint2Material, ulsi::Glazing2Material, ulsi::Mirror2Material>;
-TYPED_TEST_SUITE(AssetMaterialWithoutUpdate, AssetMaterialClassesWithoutUpdate);
-
-TYPED_TEST(AssetMaterialWithoutUpdate, UpdateFailsWithoutTouchingTheRenderer)
-{
-    Owned<TypeParam> material(new TypeParam());
-    const auto callsBefore = lum::recorder::callLog().size();
-    EXPECT_FALSE(material->update());
-    EXPECT_EQ(lum::recorder::callLog().size(), callsBefore);
-    EXPECT_EQ(material->numVaryings(), 0);
-}
-
 TYPED_TEST(AssetMaterialTyped, CloneIsOfTheSameClass)
 {
     Owned<TypeParam> material(new TypeParam());

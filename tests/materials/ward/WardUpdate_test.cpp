@@ -7,6 +7,7 @@
 #include "core/AShaderLibrary.h"
 #include "materials/ward/WardNoise.h"
 #include "materials/ward/WardTestMaterial.h"
+#include "support/UniformCalls.h"
 
 #include "Ulvo/Objects.h"
 #include "lum/recorder.h"
@@ -32,9 +33,18 @@ using Material = ulsi_test::WardTestMaterial;
 using recorder::UniformCall;
 using recorder::UniformKind;
 using ulsi_test::bitmapOf;
+using ulsi_test::expectNoRefusedUniform;
+using ulsi_test::expectRow;
+using ulsi_test::kNoTexture;
+using ulsi_test::lastBool;
+using ulsi_test::lastCall;
+using ulsi_test::namesOf;
+using ulsi_test::Row;
+using ulsi_test::Texture1D;
+using ulsi_test::Texture2D;
+using ulsi_test::wasSent;
 
 constexpr const char* kWardShader = "hvd_lmsh_Mtl_Ward";
-constexpr lum::THandle kNoTexture = lum::invalidHandle(lum::ClassTexture);
 
 // The uniforms of the linked texture graphs, which the last step sends after the Ward's own.
 bool isGraphUniform(const std::string& name)
@@ -48,110 +58,6 @@ std::vector<UniformCall> wardCalls(lum::THandle shader)
     for (const UniformCall& call : recorder::uniformCalls(shader))
         if (!isGraphUniform(call.name)) own.push_back(call);
     return own;
-}
-
-std::vector<std::string> namesOf(const std::vector<UniformCall>& calls)
-{
-    std::vector<std::string> names;
-    for (const UniformCall& call : calls)
-        names.push_back(call.name);
-    return names;
-}
-
-// Every call, the graph uniforms included, was accepted by the shader.
-void expectNoRefusedUniform(lum::THandle shader)
-{
-    for (const UniformCall& call : recorder::uniformCalls(shader))
-        EXPECT_EQ(call.status, recorder::StatusOk)
-            << call.name << " (" << recorder::uniformKindName(call.kind) << ") refused";
-}
-
-// The last call of that name; fails the test when there is none.
-std::optional<UniformCall> lastCall(const std::vector<UniformCall>& calls, const std::string& name)
-{
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-        if (it->name == name) return *it;
-    ADD_FAILURE() << name << " was not sent";
-    return std::nullopt;
-}
-
-// The value of a bool uniform that must have been sent.
-bool lastBool(const std::vector<UniformCall>& calls, const std::string& name)
-{
-    const std::optional<UniformCall> call = lastCall(calls, name);
-    return call.has_value() && call->asBool();
-}
-
-bool wasSent(const std::vector<UniformCall>& calls, const std::string& name)
-{
-    for (const UniformCall& call : calls)
-        if (call.name == name) return true;
-    return false;
-}
-
-// A texture uniform's expectation: some live texture, or "no texture".
-enum class Texture2D { Live, None };
-enum class Texture1D { Live, None };
-using Expected =
-    std::variant<bool, int, float, lum::Vec3f, lum::Vec4f, lum::Mat3f, lum::Mat4f, Texture2D, Texture1D>;
-
-struct Row {
-    const char* name;
-    Expected value;
-};
-
-constexpr float kTolerance = 1e-5f;
-
-void expectFloats(const UniformCall& call, const float* expected, int count)
-{
-    ASSERT_EQ(static_cast<int>(call.floats.size()), count) << call.name;
-    for (int i = 0; i < count; ++i)
-        EXPECT_NEAR(call.floats[i], expected[i], kTolerance) << call.name << " component " << i;
-}
-
-void expectRow(const std::vector<UniformCall>& calls, const Row& row)
-{
-    SCOPED_TRACE(row.name);
-    const std::optional<UniformCall> call = lastCall(calls, row.name);
-    if (!call) return;
-    std::visit(
-        [&](const auto& value) {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                EXPECT_EQ(call->kind, UniformKind::Bool);
-                EXPECT_EQ(call->asBool(), value);
-            } else if constexpr (std::is_same_v<T, int>) {
-                EXPECT_EQ(call->kind, UniformKind::Int);
-                EXPECT_EQ(call->asInt(), value);
-            } else if constexpr (std::is_same_v<T, float>) {
-                EXPECT_EQ(call->kind, UniformKind::Float);
-                EXPECT_NEAR(call->asFloat(), value, kTolerance);
-            } else if constexpr (std::is_same_v<T, lum::Vec3f>) {
-                EXPECT_EQ(call->kind, UniformKind::Float3);
-                expectFloats(*call, &value.x, 3);
-            } else if constexpr (std::is_same_v<T, lum::Vec4f>) {
-                EXPECT_EQ(call->kind, UniformKind::Float4);
-                expectFloats(*call, &value.x, 4);
-            } else if constexpr (std::is_same_v<T, lum::Mat3f>) {
-                EXPECT_EQ(call->kind, UniformKind::Float3x3);
-                EXPECT_FALSE(call->transpose);
-                expectFloats(*call, value.m, 9);
-            } else if constexpr (std::is_same_v<T, lum::Mat4f>) {
-                EXPECT_EQ(call->kind, UniformKind::Float4x4);
-                EXPECT_FALSE(call->transpose);
-                expectFloats(*call, value.m, 16);
-            } else {
-                EXPECT_EQ(call->kind,
-                          (std::is_same_v<T, Texture2D> ? UniformKind::Texture2D : UniformKind::Texture1D));
-                if (value == T::None) {
-                    EXPECT_EQ(call->texture, kNoTexture);
-                } else {
-                    EXPECT_NE(call->texture, kNoTexture);
-                    EXPECT_TRUE(recorder::texture(call->texture).live);
-                }
-            }
-        },
-        row.value);
 }
 
 lum::Mat3f transformOf(const ulsi::TextureInfo& info)
