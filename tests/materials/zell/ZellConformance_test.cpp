@@ -122,8 +122,8 @@ TEST_F(ZellConformance, EveryKindInItsMainConfigurationsLeavesNoUniformRefused)
                 setting.configuration != Configuration::Tiling) {
                 // The maps were bound, not skipped.
                 const auto calls = callsOf(*material);
-                ulsi_test::expectUniformRow(calls, {"u_use_surface_normal_map", true});
-                ulsi_test::expectUniformRow(calls, {"u_use_surface_albedo_map", true});
+                ulsi_test::expectRow(calls, {"u_use_surface_normal_map", true});
+                ulsi_test::expectRow(calls, {"u_use_surface_albedo_map", true});
             }
         }
     }

@@ -22,7 +22,7 @@ TEST_F(ZellKindUpdate, FreshKindsSendTheirDefaults)
 {
     struct Case {
         const char* kind;
-        std::vector<UniformRow> rows;
+        std::vector<Row> rows;
     };
     const Case kCases[] = {
         {"ZellOpaque",
@@ -40,7 +40,7 @@ TEST_F(ZellKindUpdate, FreshKindsSendTheirDefaults)
              {"u_opaque_uv_channel", 0},
              {"_transparentHint", false},
              {"u_use_opaque_albedo_map", false},
-             {"u_opaque_albedo_map", TextureUniform::None},
+             {"u_opaque_albedo_map", Texture2D::None},
              {"u_use_opaque_f0_map", false},
              {"u_use_opaque_mfp_modifier_map", false},
              {"u_use_opaque_luminance_modifier_map", false},
@@ -49,7 +49,7 @@ TEST_F(ZellKindUpdate, FreshKindsSendTheirDefaults)
          {
              {"u_metal_f0", lum::Vec3f{0.6921f, 0.6921f, 0.6921f}},
              {"u_use_metal_f0_map", false},
-             {"u_metal_f0_map", TextureUniform::None},
+             {"u_metal_f0_map", Texture2D::None},
              {"_transparentHint", false},
          }},
         {"ZellTransparent",
@@ -80,7 +80,7 @@ TEST_F(ZellKindUpdate, FreshKindsSendTheirDefaults)
              {"u_layered_anisotropy", 1.0f},
              {"u_layered_rotation", 0.0f},
              {"u_use_layered_normal_map", false},
-             {"u_layered_normal_map", TextureUniform::None},
+             {"u_layered_normal_map", Texture2D::None},
              {"_transparentHint", false},
          }},
     };
@@ -88,8 +88,8 @@ TEST_F(ZellKindUpdate, FreshKindsSendTheirDefaults)
         SCOPED_TRACE(c.kind);
         Owned<ulsi::ZellMaterial> material(makeKind(c.kind));
         const auto calls = update(*material);
-        for (const UniformRow& row : c.rows)
-            expectUniformRow(calls, row, kRoundedTolerance);
+        for (const Row& row : c.rows)
+            expectRow(calls, row, kRoundedTolerance);
     }
 }
 
@@ -131,15 +131,15 @@ TEST_F(ZellKindUpdate, F0ScaleOfTheOpaqueAndLayeredKinds)
     opaque->set_opaque_f0(0.5f);
     opaque->set_linked_texture_opaque_f0(&bitmap);
     auto calls = update(*opaque);
-    expectUniformRow(calls, {"u_opaque_f0_map_amount", 0.08f});
-    expectUniformRow(calls, {"u_opaque_f0", 0.5f});
+    expectRow(calls, {"u_opaque_f0_map_amount", 0.08f});
+    expectRow(calls, {"u_opaque_f0", 0.5f});
 
     Owned<ulsi::ZellLayered> layered(new ulsi::ZellLayered());
     layered->set_layered_f0(0.5f);
     layered->set_linked_texture_layered_f0(&bitmap);
     calls = update(*layered);
-    expectUniformRow(calls, {"u_layered_f0_map_amount", 0.08f});
-    expectUniformRow(calls, {"u_layered_f0", 0.04f});
+    expectRow(calls, {"u_layered_f0_map_amount", 0.08f});
+    expectRow(calls, {"u_layered_f0", 0.04f});
 }
 
 // Translucency needs the switch, a mean free path and a modifier: a component of it or a texture on it.
@@ -169,9 +169,9 @@ TEST_F(ZellKindUpdate, OpaqueTranslucencyGate)
         material->set_opaque_mfp_modifier(c.modifier);
         if (c.modifierTexture) link(*material, "opaque_mfp_modifier", mapBitmap());
         const auto calls = update(*material);
-        expectUniformRow(calls, {"u_opaque_translucency", c.expected});
-        expectUniformRow(calls, {"u_opaque_mfp", c.mfp});
-        expectUniformRow(calls,
+        expectRow(calls, {"u_opaque_translucency", c.expected});
+        expectRow(calls, {"u_opaque_mfp", c.mfp});
+        expectRow(calls,
                          {"u_opaque_mfp_modifier", lum::Vec3f{c.modifier.x, c.modifier.y, c.modifier.z}});
     }
 }
@@ -212,9 +212,9 @@ TEST_F(ZellKindUpdate, OpaqueEmissionGate)
         material->set_opaque_luminance_modifier(c.modifier);
         if (c.modifierTexture) link(*material, "opaque_luminance_modifier", mapBitmap());
         const auto calls = update(*material);
-        expectUniformRow(calls, {"u_opaque_emission", c.expected});
-        expectUniformRow(calls, {"_lightHint", c.expected});
-        expectUniformRow(calls, {"u_opaque_luminance", c.sentLuminance});
+        expectRow(calls, {"u_opaque_emission", c.expected});
+        expectRow(calls, {"_lightHint", c.expected});
+        expectRow(calls, {"u_opaque_luminance", c.sentLuminance});
     }
 }
 
@@ -229,15 +229,15 @@ TEST_F(ZellKindUpdate, OpaqueDebugOverrides)
     ulsi::AShader::debugSetDVarByName("ZellOpaqueMFP", "2");
     ulsi::AShader::debugSetDVarByName("ZellOpaqueLuminance", "30");
     auto calls = update(*material);
-    expectUniformRow(calls, {"u_opaque_translucency", false});
-    expectUniformRow(calls, {"u_opaque_mfp", 0.7f});
-    expectUniformRow(calls, {"u_opaque_emission", false});
+    expectRow(calls, {"u_opaque_translucency", false});
+    expectRow(calls, {"u_opaque_mfp", 0.7f});
+    expectRow(calls, {"u_opaque_emission", false});
 
     ulsi::AShader::debugSetDVarByName("ZellOpaqueMFP", "0.1");
     ulsi::AShader::debugSetDVarByName("ZellOpaqueMFPModifier", "1;0.5;0.25");
     ulsi::AShader::debugSetDVarByName("ZellOpaqueLuminanceModifier", "0.5;0;0.5");
     calls = update(*material);
-    const UniformRow kForced[] = {
+    const Row kForced[] = {
         {"u_opaque_translucency", true},
         {"u_opaque_mfp", 0.1f},
         {"u_opaque_mfp_modifier", lum::Vec3f{1.0f, 0.5f, 0.25f}},
@@ -247,15 +247,15 @@ TEST_F(ZellKindUpdate, OpaqueDebugOverrides)
         // As given, not decoded.
         {"u_opaque_luminance_modifier", lum::Vec3f{0.5f, 0.0f, 0.5f}},
     };
-    expectUniformRows(calls, kForced);
+    expectRows(calls, kForced);
 
     ulsi::AShader::debugSetDVarByName("ZellOpaqueMFPModifier", "1;-0.5;1");
     ulsi::AShader::debugSetDVarByName("ZellOpaqueLuminance", "-1");
     calls = update(*material);
-    expectUniformRow(calls, {"u_opaque_translucency", false});
-    expectUniformRow(calls, {"u_opaque_mfp", 0.7f});
-    expectUniformRow(calls, {"u_opaque_emission", false});
-    expectUniformRow(calls, {"u_opaque_luminance", 0.0f});
+    expectRow(calls, {"u_opaque_translucency", false});
+    expectRow(calls, {"u_opaque_mfp", 0.7f});
+    expectRow(calls, {"u_opaque_emission", false});
+    expectRow(calls, {"u_opaque_luminance", 0.0f});
 }
 
 // A decal albedo bitmap makes the material a transparent decal and binds with four channels and a clear
@@ -267,8 +267,8 @@ TEST_F(ZellKindUpdate, OpaqueDecal)
     Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
     material->set_linked_texture_opaque_albedo(&decal);
     const auto calls = update(*material);
-    expectUniformRow(calls, {"u_opaque_decal", true});
-    expectUniformRow(calls, {"_transparentHint", true});
+    expectRow(calls, {"u_opaque_decal", true});
+    expectRow(calls, {"_transparentHint", true});
     const auto texture = lastCallOf(calls, "u_opaque_albedo_map");
     ASSERT_TRUE(texture.has_value());
     EXPECT_EQ(texture->texture, textureOf(mapKey(decal, 4, true, true, true)));
@@ -328,7 +328,7 @@ TEST_F(ZellKindUpdate, OpaqueVaryingsFollowTheChannel)
         Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
         material->set_opaque_uv_channel(c.channel);
         const auto calls = update(*material);
-        expectUniformRow(calls, {"u_opaque_uv_channel", c.channel});
+        expectRow(calls, {"u_opaque_uv_channel", c.channel});
         ASSERT_EQ(material->numVaryings(), static_cast<int>(c.varyings.size()));
         for (int i = 0; i < material->numVaryings(); ++i) {
             EXPECT_STREQ(material->varying(i), c.varyings[i].name);
@@ -383,7 +383,7 @@ TEST_F(ZellKindUpdate, TransparentAbsorption)
         material->set_transparent_distance(c.distance);
         ulsi::ZellDVars::zellTransparentDistanceFactor.set(c.factor);
         const auto calls = update(*material);
-        expectUniformRow(calls, {"u_absorption_coefficient", c.expected}, kRoundedTolerance);
+        expectRow(calls, {"u_absorption_coefficient", c.expected}, kRoundedTolerance);
         const auto sent = lastCallOf(calls, "u_absorption_coefficient");
         for (float component : sent->floats)
             EXPECT_TRUE(std::isfinite(component));
@@ -397,7 +397,7 @@ TEST_F(ZellKindUpdate, TransparentHasNoMapsOfItsOwn)
     link(*material, "transparent_color", mapBitmap());
     material->set_transparent_ior(1.33f);
     const auto calls = update(*material);
-    expectUniformRow(calls, {"u_transparent_ior", 1.33f});
+    expectRow(calls, {"u_transparent_ior", 1.33f});
     for (const recorder::UniformCall& call : calls)
         EXPECT_EQ(call.name.find("transparent_color"), std::string::npos) << call.name;
 }
@@ -408,8 +408,8 @@ TEST_F(ZellKindUpdate, GlazingAndLayeredValues)
     glazing->set_glazing_transmission_roughness(0.35f);
     glazing->set_glazing_backface_culling(false);
     auto calls = update(*glazing);
-    expectUniformRow(calls, {"u_glazing_transmission_roughness", 0.35f});
-    expectUniformRow(calls, {"u_glazing_backface_culling", false});
+    expectRow(calls, {"u_glazing_transmission_roughness", 0.35f});
+    expectRow(calls, {"u_glazing_backface_culling", false});
 
     Owned<ulsi::ZellLayered> layered(new ulsi::ZellLayered());
     layered->set_layered_rotation(180.0f);
@@ -419,13 +419,13 @@ TEST_F(ZellKindUpdate, GlazingAndLayeredValues)
     layered->set_layered_anisotropy(0.5f);
     calls = update(*layered);
     EXPECT_EQ(lastCallOf(calls, "u_layered_rotation")->asFloat(), 3.1415927f);
-    const UniformRow kRows[] = {
+    const Row kRows[] = {
         {"u_layered_roughness", 0.7f},
         {"u_layered_fraction", 0.25f},
         {"u_layered_ndf_type", 0},
         {"u_layered_anisotropy", 0.5f},
     };
-    expectUniformRows(calls, kRows);
+    expectRows(calls, kRows);
 }
 
 // The layer's normal map is the base's steps under its own names, with the bump map's own depth always and
@@ -441,9 +441,9 @@ TEST_F(ZellKindUpdate, LayeredSecondNormalMap)
 
     ulsi::TextureInfo_UnifiedBitmap turned;
     turned.set_angle(bump.get_angle());
-    const UniformRow kRows[] = {
+    const Row kRows[] = {
         {"u_use_layered_normal_map", true},
-        {"u_layered_normal_map", TextureUniform::Live},
+        {"u_layered_normal_map", Texture2D::Live},
         {"u_layered_normal_map_transform", transformOf(bump)},
         {"u_layered_normal_scale", 0.6f},
         {"u_layered_normal_rotation", transformOf(turned)},
@@ -451,7 +451,7 @@ TEST_F(ZellKindUpdate, LayeredSecondNormalMap)
         {"u_layered_normal_is_gradient_map", false},
         {"u_surface_normal_gradient_factors", lum::Vec2f{512.0f, 512.0f}},
     };
-    expectUniformRows(calls, kRows);
+    expectRows(calls, kRows);
     EXPECT_EQ(lastCallOf(calls, "u_layered_normal_map")->texture,
               lastCallOf(calls, "u_surface_normal_map")->texture);
     int bumpAdjust = 0;

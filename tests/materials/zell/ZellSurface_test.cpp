@@ -47,17 +47,17 @@ constexpr const char* kCommonMaps[] = {"surface_cutout", "surface_roughness", "s
 // Every kind, fresh: tiling off and nothing of it but its switch, the surface defaults, no maps.
 TEST_F(ZellSurface, FreshKindsSendTheSurfaceDefaultsAndNoMaps)
 {
-    const UniformRow kRows[] = {
+    const Row kRows[] = {
         {"u_surface_is_tiling", false},      {"u_surface_roughness", 0.01f},
         {"u_surface_ndf_type", 1},           {"u_surface_anisotropy", 1.0f},
         {"u_surface_rotation", 0.0f},        {"u_surface_albedo", lum::Vec3f{1.0f, 1.0f, 1.0f}},
-        {"u_use_surface_normal_map", false}, {"u_surface_normal_map", TextureUniform::None},
+        {"u_use_surface_normal_map", false}, {"u_surface_normal_map", Texture2D::None},
     };
     for (const Kind& kind : allKinds()) {
         SCOPED_TRACE(kind.name);
         Owned<ulsi::ZellMaterial> material(kind.make());
         const auto calls = update(*material);
-        expectUniformRows(calls, kRows);
+        expectRows(calls, kRows);
         for (const char* name : kTilingUniforms)
             EXPECT_FALSE(wasSent(calls, name)) << name;
         for (const char* name : {"u_surface_normal_map_transform", "u_surface_normal_gradient_factors",
@@ -65,8 +65,8 @@ TEST_F(ZellSurface, FreshKindsSendTheSurfaceDefaultsAndNoMaps)
             EXPECT_FALSE(wasSent(calls, name)) << name;
         for (const char* map : kCommonMaps) {
             const std::string key = map;
-            expectUniformRow(calls, {("u_use_" + key + "_map").c_str(), false});
-            expectUniformRow(calls, {("u_" + key + "_map").c_str(), TextureUniform::None});
+            expectRow(calls, {("u_use_" + key + "_map").c_str(), false});
+            expectRow(calls, {("u_" + key + "_map").c_str(), Texture2D::None});
             EXPECT_FALSE(wasSent(calls, "u_" + key + "_map_transform"));
             EXPECT_FALSE(wasSent(calls, "u_" + key + "_map_amount"));
         }
@@ -107,7 +107,7 @@ TEST_F(ZellSurface, TilingOnSendsEveryTilingUniformInOrder)
     material->set_TileNormalToEdges({{0.0f, -1.0f, 0.0f}, {0.8f, 0.6f, 1.2f}});
 
     const auto calls = update(*material);
-    const UniformRow kRows[] = {
+    const Row kRows[] = {
         {"u_surface_is_tiling", true},
         {"u_overall_tile_transform", tileTransform},
         {"u_overall_inverse_tile_transform", inverseTransform},
@@ -130,8 +130,8 @@ TEST_F(ZellSurface, TilingOnSendsEveryTilingUniformInOrder)
         {"u_tile_range_a", lum::Vec2i{-3, 4}},
         {"u_tile_range_b", lum::Vec2i{-5, 6}},
     };
-    expectUniformRows(calls, kRows);
-    for (const UniformRow& row : kRows)
+    expectRows(calls, kRows);
+    for (const Row& row : kRows)
         EXPECT_EQ(lastCallOf(calls, row.name)->status, recorder::StatusOk) << row.name;
     EXPECT_FALSE(lastCallOf(calls, "u_overall_tile_transform")->transpose);
     EXPECT_FALSE(lastCallOf(calls, "u_overall_inverse_tile_transform")->transpose);
@@ -171,12 +171,12 @@ TEST_F(ZellSurface, TileListsAndTilingOff)
         ASSERT_TRUE(call.has_value()) << name;
         EXPECT_EQ(call->count, 0) << name;
     }
-    expectUniformRow(calls, {"u_tile_vertices_count", 5});
+    expectRow(calls, {"u_tile_vertices_count", 5});
 
     material->set_surface_is_tiling(false);
     material->set_inset_radius(0.25f);
     calls = update(*material);
-    expectUniformRow(calls, {"u_surface_is_tiling", false});
+    expectRow(calls, {"u_surface_is_tiling", false});
     for (const char* name : kTilingUniforms)
         EXPECT_FALSE(wasSent(calls, name)) << name;
     const auto kept = recorder::lastUniform(material->getHandle(), "u_inset_radius");
@@ -195,10 +195,10 @@ TEST_F(ZellSurface, RotationInRadiansAndSurfaceValues)
     const auto rotation = lastCallOf(calls, "u_surface_rotation");
     ASSERT_TRUE(rotation.has_value());
     EXPECT_EQ(rotation->asFloat(), 1.5707964f);
-    expectUniformRows(calls, {
-                                 UniformRow{"u_surface_roughness", 0.3f},
-                                 UniformRow{"u_surface_ndf_type", 3},
-                                 UniformRow{"u_surface_anisotropy", 0.5f},
+    expectRows(calls, {
+                                 Row{"u_surface_roughness", 0.3f},
+                                 Row{"u_surface_ndf_type", 3},
+                                 Row{"u_surface_anisotropy", 0.5f},
                              });
 }
 
@@ -254,7 +254,7 @@ TEST_F(ZellSurface, ColoursAreLinearInEveryMode)
             setValue(*material, c.parameter, colour);
             const auto calls = update(*material);
             const lum::Vec3f expected = c.linear ? linear : lum::Vec3f{colour.x, colour.y, colour.z};
-            expectUniformRow(calls, {c.uniform, expected}, 1e-6f);
+            expectRow(calls, {c.uniform, expected}, 1e-6f);
         }
     }
 }
@@ -290,8 +290,8 @@ TEST_F(ZellSurface, ProceduralOnAMapIsNoTexture)
     const ulsi::TextureInfo_Noise noise;
     link(*material, "surface_albedo", noise);
     const auto calls = update(*material);
-    expectUniformRow(calls, {"u_use_surface_albedo_map", false});
-    expectUniformRow(calls, {"u_surface_albedo_map", TextureUniform::None});
+    expectRow(calls, {"u_use_surface_albedo_map", false});
+    expectRow(calls, {"u_surface_albedo_map", Texture2D::None});
     EXPECT_FALSE(wasSent(calls, "u_surface_albedo_map_transform"));
 }
 
@@ -325,7 +325,7 @@ TEST_F(ZellSurface, NormalMapUniformsByBumpType)
         ulsi::TextureInfo_UnifiedBitmap turned;
         turned.set_angle(bump.get_angle());
         ASSERT_FALSE(transformOf(turned) == transformOf(bump));
-        const UniformRow kRows[] = {
+        const Row kRows[] = {
             {"u_use_surface_normal_map", true},
             {"u_surface_normal_map_transform", transformOf(bump)},
             {"u_surface_normal_scale", 0.6f},
@@ -334,7 +334,7 @@ TEST_F(ZellSurface, NormalMapUniformsByBumpType)
             {"u_surface_normal_is_gradient_map", c.derivative},
             {"u_use_bump_adjust_method", true},
         };
-        expectUniformRows(calls, kRows);
+        expectRows(calls, kRows);
     }
 }
 
@@ -346,12 +346,12 @@ TEST_F(ZellSurface, GradientFactorsDepthAndZeroScale)
     ulsi::TextureInfo_BumpMap bump = bumpMap();
     material->set_linked_texture_surface_normal(&bump);
     ulsi::ZellDVars::surface_normal_real_world_depth.set(2.0);
-    expectUniformRow(update(*material), {"u_surface_normal_gradient_factors", lum::Vec2f{512.0f, 512.0f}});
+    expectRow(update(*material), {"u_surface_normal_gradient_factors", lum::Vec2f{512.0f, 512.0f}});
 
     ulsi::ZellDVars::surface_normal_real_world_depth.set(-1.0);
     bump.set_realWorldScaleX(0.0f);
     material->set_linked_texture_surface_normal(&bump);
-    expectUniformRow(update(*material), {"u_surface_normal_gradient_factors", lum::Vec2f{0.0f, 1792.0f}});
+    expectRow(update(*material), {"u_surface_normal_gradient_factors", lum::Vec2f{0.0f, 1792.0f}});
 }
 
 // A bitmap on "surface_normal" is not a bump map: the normal map stays off.
@@ -361,8 +361,8 @@ TEST_F(ZellSurface, BitmapOnTheNormalMapLeavesItOff)
     const ulsi::TextureInfo_UnifiedBitmap bitmap = mapBitmap();
     material->set_linked_texture_surface_normal(&bitmap);
     const auto calls = update(*material);
-    expectUniformRow(calls, {"u_use_surface_normal_map", false});
-    expectUniformRow(calls, {"u_surface_normal_map", TextureUniform::None});
+    expectRow(calls, {"u_use_surface_normal_map", false});
+    expectRow(calls, {"u_surface_normal_map", Texture2D::None});
     EXPECT_FALSE(wasSent(calls, "u_surface_normal_map_transform"));
 }
 
@@ -381,11 +381,11 @@ TEST_F(ZellSurface, MapWithoutTextureIsNotInUse)
         const auto calls = update(*material);
         for (const char* key : {"surface_albedo", "opaque_f0"}) {
             SCOPED_TRACE(key);
-            expectUniformRow(calls, {("u_use_" + std::string(key) + "_map").c_str(), false});
-            expectUniformRow(calls, {("u_" + std::string(key) + "_map").c_str(), TextureUniform::None});
+            expectRow(calls, {("u_use_" + std::string(key) + "_map").c_str(), false});
+            expectRow(calls, {("u_" + std::string(key) + "_map").c_str(), Texture2D::None});
         }
-        expectUniformRow(calls, {"u_use_surface_normal_map", false});
-        expectUniformRow(calls, {"u_surface_normal_map", TextureUniform::None});
+        expectRow(calls, {"u_use_surface_normal_map", false});
+        expectRow(calls, {"u_surface_normal_map", Texture2D::None});
         EXPECT_FALSE(wasSent(calls, "u_surface_normal_gradient_factors"));
     }
 
@@ -399,15 +399,15 @@ TEST_F(ZellSurface, MapWithoutTextureIsNotInUse)
     auto calls = update(*material);
     for (const char* flag : {"u_use_surface_roughness_map", "u_use_layered_diffuse_map",
                              "u_use_surface_normal_map", "u_use_layered_normal_map"})
-        expectUniformRow(calls, {flag, true});
+        expectRow(calls, {flag, true});
 
     ulsi::AShader::shutdown();
     calls = update(*material);
     for (const char* map :
          {"surface_roughness_map", "layered_diffuse_map", "surface_normal_map", "layered_normal_map"}) {
         SCOPED_TRACE(map);
-        expectUniformRow(calls, {("u_use_" + std::string(map)).c_str(), false});
-        expectUniformRow(calls, {("u_" + std::string(map)).c_str(), TextureUniform::None});
+        expectRow(calls, {("u_use_" + std::string(map)).c_str(), false});
+        expectRow(calls, {("u_" + std::string(map)).c_str(), Texture2D::None});
     }
     EXPECT_FALSE(wasSent(calls, "u_surface_normal_gradient_factors"));
     EXPECT_FALSE(wasSent(calls, "u_layered_normal_gradient_factors"));
@@ -439,7 +439,7 @@ TEST_F(ZellSurface, TransparentHintFollowsTheBoundCutout)
             decal.set_is_decal(true);
             link(*material, "opaque_albedo", decal);
         }
-        expectUniformRow(update(*material), {"_transparentHint", c.transparent});
+        expectRow(update(*material), {"_transparentHint", c.transparent});
         EXPECT_EQ(material->isTransparent(), c.transparent);
     }
 }
@@ -449,11 +449,11 @@ TEST_F(ZellSurface, RemovedCutoutEmptiesItsMap)
 {
     Owned<ulsi::ZellOpaque> material(new ulsi::ZellOpaque());
     link(*material, "surface_cutout", mapBitmap());
-    expectUniformRow(update(*material), {"_transparentHint", true});
+    expectRow(update(*material), {"_transparentHint", true});
     material->clear_surface_cutout();
     const auto calls = update(*material);
-    expectUniformRow(calls, {"_transparentHint", false});
-    expectUniformRow(calls, {"u_surface_cutout_map", TextureUniform::None});
+    expectRow(calls, {"_transparentHint", false});
+    expectRow(calls, {"u_surface_cutout_map", Texture2D::None});
     EXPECT_FALSE(material->isTransparent());
 }
 

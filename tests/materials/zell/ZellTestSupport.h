@@ -14,7 +14,7 @@
 #include "materials/zell/ZellSupport.h"
 #include "support/InMemoryImageReader.h"
 #include "support/OwnedInterface.h"
-#include "support/UniformRows.h"
+#include "support/UniformCalls.h"
 
 #include "lum/recorder.h"
 
@@ -30,13 +30,13 @@ namespace ulsi = Ulvo::LumoraShaderInterface;
 namespace recorder = lum::recorder;
 
 using ulsi::UnicodeString;
-using ulsi_test::expectUniformRow;
-using ulsi_test::expectUniformRows;
+using ulsi_test::expectRow;
+using ulsi_test::expectRows;
 using ulsi_test::InMemoryImage;
 using ulsi_test::lastCallOf;
 using ulsi_test::Owned;
-using ulsi_test::TextureUniform;
-using ulsi_test::UniformRow;
+using ulsi_test::Texture2D;
+using ulsi_test::Row;
 using ulsi_test::wasSent;
 
 // The images the reader holds; any other path does not open.
@@ -153,20 +153,20 @@ inline void expectBoundMap(const std::vector<recorder::UniformCall>& calls,
 {
     SCOPED_TRACE(map.key);
     const std::string key = map.key;
-    expectUniformRow(calls, {("u_use_" + key + "_map").c_str(), true});
+    expectRow(calls, {("u_use_" + key + "_map").c_str(), true});
     const auto texture = lastCallOf(calls, "u_" + key + "_map");
     ASSERT_TRUE(texture.has_value());
     EXPECT_EQ(texture->texture, textureOf(mapKey(bitmap, map.channels, map.linearize, map.mipmapped, false)));
     const auto transform = lastCallOf(calls, "u_" + key + "_map_transform");
     ASSERT_TRUE(transform.has_value());
     EXPECT_FALSE(transform->transpose);
-    expectUniformRow(calls, {transform->name.c_str(), transformOf(bitmap)});
+    expectRow(calls, {transform->name.c_str(), transformOf(bitmap)});
     const lum::Vec3f amount = bitmap.get_amount();
     const float scale = map.amountScale;
     if (map.channels == 1)
-        expectUniformRow(calls, {("u_" + key + "_map_amount").c_str(), amount.x * scale});
+        expectRow(calls, {("u_" + key + "_map_amount").c_str(), amount.x * scale});
     else
-        expectUniformRow(calls, {("u_" + key + "_map_amount").c_str(),
+        expectRow(calls, {("u_" + key + "_map_amount").c_str(),
                                  lum::Vec3f{amount.x * scale, amount.y * scale, amount.z * scale}});
 }
 

@@ -28,13 +28,13 @@ lum::Mat4f zeros()
     return m;
 }
 
-// Slots 0 to 15 of a band matrix, the rest 0.
-lum::Mat4f slots(const std::vector<float>& values)
+// Slots 0 to 15 of a band matrix, the rest 0; band matrices are sent transposed.
+ulsi_test::Transposed4x4 slots(const std::vector<float>& values)
 {
     lum::Mat4f m = zeros();
     for (std::size_t i = 0; i < values.size(); ++i)
         m[static_cast<int>(i)] = values[i];
-    return m;
+    return {m};
 }
 
 TEST_F(ZellWoodUpdate, FreshWoodInTheShadersUnit)
@@ -42,7 +42,7 @@ TEST_F(ZellWoodUpdate, FreshWoodInTheShadersUnit)
     Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
     wood->set_scene_unit(kUnitMillimeter);
     const auto calls = update(*wood);
-    const UniformRow kRows[] = {
+    const Row kRows[] = {
         {"u_wood_virtual_tree_transform", lum::Mat4f()},
         {"u_wood_inverse_virtual_tree_direction_transform", lum::Mat4f()},
         {"u_wood_ring_thickness", 1.0f},
@@ -108,9 +108,9 @@ TEST_F(ZellWoodUpdate, FreshWoodInTheShadersUnit)
         {"u_wood_curly_distortion_enable", false},
         {"u_wood_curly_distortion_scale", 0.25f},
         {"u_use_wood_curly_distortion_map", false},
-        {"u_wood_curly_distortion_map", TextureUniform::None},
+        {"u_wood_curly_distortion_map", Texture2D::None},
     };
-    expectUniformRows(calls, kRows, 1e-4f);
+    expectRows(calls, kRows, 1e-4f);
     for (const recorder::UniformCall& call : calls) {
         const bool bandMatrix = call.name.find("_frequencies") != std::string::npos ||
                                 call.name.find("_weights") != std::string::npos;
@@ -136,7 +136,7 @@ TEST_F(ZellWoodUpdate, LengthsInTheShadersUnit)
         Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
         wood->set_scene_unit(c.unit);
         const auto calls = update(*wood);
-        const UniformRow kRows[] = {
+        const Row kRows[] = {
             {"u_wood_ring_thickness", 1.0f * c.factor},
             {"u_wood_pore_cell_dim", 0.2f * c.factor},
             {"u_wood_pore_radius", 0.05f * c.factor},
@@ -151,7 +151,7 @@ TEST_F(ZellWoodUpdate, LengthsInTheShadersUnit)
             {"u_wood_fiber_perlin_frequencies", slots({0.5f})},
             {"u_wood_fiber_min_period", 1.0f},
         };
-        expectUniformRows(calls, kRows);
+        expectRows(calls, kRows);
     }
 }
 
@@ -162,10 +162,10 @@ TEST_F(ZellWoodUpdate, RingThicknessZeroMeansNoRings)
     wood->set_wood_latewood_ratio(0.8f);
     wood->set_wood_earlywood_sharpness(3.0f);
     const auto calls = update(*wood);
-    expectUniformRows(calls, {
-                                 UniformRow{"u_wood_ring_thickness", 1.0f},
-                                 UniformRow{"u_wood_latewood_ratio", 0.0f},
-                                 UniformRow{"u_wood_earlywood_sharpness", 1.0f},
+    expectRows(calls, {
+                                 Row{"u_wood_ring_thickness", 1.0f},
+                                 Row{"u_wood_latewood_ratio", 0.0f},
+                                 Row{"u_wood_earlywood_sharpness", 1.0f},
                              });
 }
 
@@ -204,8 +204,8 @@ TEST_F(ZellWoodUpdate, TreeDirectionTransform)
         Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
         wood->set_wood_virtual_tree_transform(c.tree);
         const auto calls = update(*wood);
-        expectUniformRow(calls, {"u_wood_virtual_tree_transform", c.tree}, 0.0f);
-        expectUniformRow(calls, {"u_wood_inverse_virtual_tree_direction_transform", c.expected}, 1e-6f);
+        expectRow(calls, {"u_wood_virtual_tree_transform", c.tree}, 0.0f);
+        expectRow(calls, {"u_wood_inverse_virtual_tree_direction_transform", c.expected}, 1e-6f);
     }
 }
 
@@ -259,14 +259,14 @@ TEST_F(ZellWoodUpdate, ProfileBands)
         wood->set_wood_fiber_perlin_prof(c.perlin);
         wood->set_wood_fiber_cosine_prof(c.cosine);
         const auto calls = update(*wood);
-        const UniformRow kRows[] = {
+        const Row kRows[] = {
             {"u_wood_fiber_perlin_band_count", c.perlinCount},
             {"u_wood_fiber_perlin_frequencies", slots(c.perlinFrequencies)},
             {"u_wood_fiber_perlin_weights", slots(c.perlinWeights)},
             {"u_wood_fiber_cosine_band_count", c.cosineCount},
             {"u_wood_fiber_min_period", c.minPeriod},
         };
-        expectUniformRows(calls, kRows, 1e-6f);
+        expectRows(calls, kRows, 1e-6f);
         for (const recorder::UniformCall& call : calls)
             for (float value : call.floats)
                 EXPECT_TRUE(std::isfinite(value)) << call.name;
@@ -279,10 +279,10 @@ TEST_F(ZellWoodUpdate, AngularProfile)
     Owned<ulsi::ZellWood> wood(new ulsi::ZellWood());
     wood->set_wood_fiber_cosine_prof({2.0f, 0.1f, 0.0f, 0.3f});
     const auto calls = update(*wood);
-    expectUniformRow(calls, {"u_wood_fiber_cosine_frequencies", slots({1.0f / (2.0f * 6.2831855f), 0.0f})},
+    expectRow(calls, {"u_wood_fiber_cosine_frequencies", slots({1.0f / (2.0f * 6.2831855f), 0.0f})},
                      1e-6f);
-    expectUniformRow(calls, {"u_wood_fiber_cosine_weights", slots({0.1f, 0.3f})});
-    expectUniformRow(calls, {"u_wood_fiber_cosine_band_count", 2});
+    expectRow(calls, {"u_wood_fiber_cosine_weights", slots({0.1f, 0.3f})});
+    expectRow(calls, {"u_wood_fiber_cosine_band_count", 2});
 }
 
 // Each of the seven profiles goes under its own three names.
@@ -309,12 +309,12 @@ TEST_F(ZellWoodUpdate, EveryProfileHasItsUniforms)
         const auto calls = update(*wood);
         const float turn = profile.angular ? 6.2831855f : 1.0f;
         const std::string base = profile.base;
-        expectUniformRow(calls, {(base + "_band_count").c_str(), 3});
-        expectUniformRow(calls,
+        expectRow(calls, {(base + "_band_count").c_str(), 3});
+        expectRow(calls,
                          {(base + "_frequencies").c_str(),
                           slots({1.0f / (4.0f * turn), 1.0f / (8.0f * turn), 1.0f / (16.0f * turn)})},
                          1e-6f);
-        expectUniformRow(calls, {(base + "_weights").c_str(), slots({0.5f, 0.25f, 0.125f})});
+        expectRow(calls, {(base + "_weights").c_str(), slots({0.5f, 0.25f, 0.125f})});
         EXPECT_FALSE(wasSent(calls, base + "_prof"));
     }
 }
@@ -327,26 +327,23 @@ TEST_F(ZellWoodUpdate, CurlyDistortionMap)
     wood->set_linked_texture_wood_curly_distortion_map(&bitmap);
     wood->set_wood_curly_distortion_enable(true);
     auto calls = update(*wood);
-    expectUniformRow(calls, {"u_use_wood_curly_distortion_map", true});
-    expectUniformRow(calls, {"u_wood_curly_distortion_enable", true});
+    expectRow(calls, {"u_use_wood_curly_distortion_map", true});
+    expectRow(calls, {"u_wood_curly_distortion_enable", true});
     EXPECT_EQ(lastCallOf(calls, "u_wood_curly_distortion_map")->texture,
               textureOf(mapKey(bitmap, 1, false, true, false)));
-    const auto transform = lastCallOf(calls, "u_wood_curly_distortion_map_transform");
-    ASSERT_TRUE(transform.has_value());
-    EXPECT_TRUE(transform->transpose);
-    expectUniformRow(calls, {"u_wood_curly_distortion_map_transform", transformOf(bitmap)});
-    expectUniformRow(calls, {"u_wood_curly_distortion_map_amount", 0.5f});
+    expectRow(calls, {"u_wood_curly_distortion_map_transform", ulsi_test::Transposed{transformOf(bitmap)}});
+    expectRow(calls, {"u_wood_curly_distortion_map_amount", 0.5f});
 
     // An unreadable image is no map in use; a procedural description is no map.
     const ulsi::TextureInfo_UnifiedBitmap missing = mapBitmap(kMissingImage);
     wood->set_linked_texture_wood_curly_distortion_map(&missing);
     calls = update(*wood);
-    expectUniformRow(calls, {"u_use_wood_curly_distortion_map", false});
-    expectUniformRow(calls, {"u_wood_curly_distortion_map", TextureUniform::None});
+    expectRow(calls, {"u_use_wood_curly_distortion_map", false});
+    expectRow(calls, {"u_wood_curly_distortion_map", Texture2D::None});
     const ulsi::TextureInfo_Noise noise;
     wood->set_linked_texture_wood_curly_distortion_map(&noise);
     calls = update(*wood);
-    expectUniformRow(calls, {"u_use_wood_curly_distortion_map", false});
+    expectRow(calls, {"u_use_wood_curly_distortion_map", false});
     EXPECT_FALSE(wasSent(calls, "u_wood_curly_distortion_map_transform"));
 }
 
