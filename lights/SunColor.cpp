@@ -4,6 +4,7 @@
 #include "lights/SunSpectrum.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -19,6 +20,25 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kHorizonDegrees = 90.0;
 constexpr double kMinimumTurbidity = 2.0;
 
+// The wavelength powers of the scattering terms, the same for every sun: made once.
+struct ScatteringPowers {
+    double rayleigh; // lambda^-4.08
+    double aerosol;  // lambda^-1.3
+};
+
+const std::array<ScatteringPowers, kSunSpectrum.size()>& scatteringPowers()
+{
+    static const std::array<ScatteringPowers, kSunSpectrum.size()> powers = [] {
+        std::array<ScatteringPowers, kSunSpectrum.size()> made{};
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const double lambda = kSunSpectrumFirstWavelength + kSunSpectrumStep * static_cast<double>(i);
+            made[i] = ScatteringPowers{std::pow(lambda, -4.08), std::pow(lambda, -1.3)};
+        }
+        return made;
+    }();
+    return powers;
+}
+
 } // namespace
 
 lum::Vec3f SunAndSkyLight::calcIntensity(float haze, float zenith, float, float scale)
@@ -31,12 +51,12 @@ lum::Vec3f SunAndSkyLight::calcIntensity(float haze, float zenith, float, float 
     const double turbidity = std::max(kMinimumTurbidity, static_cast<double>(haze) + 2.0);
     const double aerosol = 0.04608 * turbidity - 0.04586;
 
+    const auto& powers = scatteringPowers();
     float rgb[3] = {0.0f, 0.0f, 0.0f};
     for (std::size_t i = 0; i < kSunSpectrum.size(); ++i) {
         const SunSpectrumSample& air = kSunSpectrum[i];
-        const double lambda = kSunSpectrumFirstWavelength + kSunSpectrumStep * static_cast<double>(i);
-        double exponent = -airMass * 0.008735 * std::pow(lambda, -4.08) -
-                          airMass * aerosol * std::pow(lambda, -1.3) - airMass * 0.0035 * air.ozone;
+        double exponent = -airMass * 0.008735 * powers[i].rayleigh - airMass * aerosol * powers[i].aerosol -
+                          airMass * 0.0035 * air.ozone;
         const double gases = airMass * air.mixedGases;
         if (gases > 0.0) exponent -= 1.41 * gases / std::pow(1.0 + 118.93 * gases, 0.45);
         const double vapour = airMass * air.waterVapour * 0.02;
