@@ -11,6 +11,7 @@
 #include "core/AShaderLibrary.h"
 #include "core/ColorMatchingTable.h"
 #include "lights/SunSpectrum.h"
+#include "support/OwnedInterface.h"
 
 #include "lum/lum.h"
 #include "lum/recorder.h"
@@ -19,7 +20,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 namespace ulsi = Ulvo::LumoraShaderInterface;
 
@@ -78,13 +78,9 @@ void startLibrary()
     (void)started;
 }
 
-struct Destroy {
-    void operator()(ulsi::AShader* shader) const { shader->destroy(); }
-};
-
-std::unique_ptr<ulsi::SunAndSkyEnvironment, Destroy> newSky(bool images)
+ulsi_test::Owned<ulsi::SunAndSkyEnvironment> newSky(bool images)
 {
-    std::unique_ptr<ulsi::SunAndSkyEnvironment, Destroy> sky(new ulsi::SunAndSkyEnvironment());
+    ulsi_test::Owned<ulsi::SunAndSkyEnvironment> sky(new ulsi::SunAndSkyEnvironment());
     if (images) {
         ulsi::TextureInfo_UnifiedBitmap clouds;
         clouds.set_fileName(ulsi::UnicodeString(L"clouds.png"));

@@ -40,9 +40,9 @@ namespace Ulvo::LumoraShaderInterface {
 //
 // The debug variable "skyCloudMapOverride" replaces the cloud image: 0 shows none, 1 to 4 link the first to
 // fourth preset image to "haze" at every update (they lie in looklib_core.qmd/Environments/SunAndSky/
-// Presets/5/ beside the file that the environment variable MARL_LIBRARY_FILE names, as Clouds1.png to
-// Clouds4.png); the link stays after the variable changes back. A MARL_LIBRARY_FILE that is unset, empty,
-// names no folder or makes the path longer than the platform allows changes nothing.
+// Presets/5/, with this platform's separator, beside the file that the environment variable MARL_LIBRARY_FILE
+// names, as Clouds1.png to Clouds4.png); the link stays after the variable changes back. A MARL_LIBRARY_FILE
+// that is unset, empty, names no folder or makes the path longer than the platform allows changes nothing.
 class ULSI_API SunAndSkyEnvironment : public AEnvironment {
 public:
     // Never fails; the parameters start at their defaults, both images unbound.
