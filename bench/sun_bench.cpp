@@ -7,11 +7,10 @@
 #include "UlvoLumoraShaderInterface/SunAndSkyEnvironment.h"
 #include "UlvoLumoraShaderInterface/SunAndSkyLight.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
-#include "bench/RendererHistory.h"
+#include "bench/BenchSupport.h"
 #include "core/AShaderLibrary.h"
 #include "core/ColorMatchingTable.h"
 #include "lights/SunSpectrum.h"
-#include "support/OwnedInterface.h"
 
 #include "lum/lum.h"
 #include "lum/recorder.h"
@@ -26,6 +25,7 @@ namespace ulsi = Ulvo::LumoraShaderInterface;
 namespace {
 
 using ulsi_bench::forgetRendererHistory;
+using ulsi_bench::startLibrary;
 
 // Zenith angles above the horizon, stepped through so that no two calls in a row are alike.
 constexpr int kAngleCount = 64;
@@ -66,21 +66,9 @@ void BM_FloorSunColourMultiplyAdds(benchmark::State& state)
     }
 }
 
-void startLibrary()
+ulsi_bench::InterfacePtr<ulsi::SunAndSkyEnvironment> newSky(bool images)
 {
-    // The default reader serves a test image for every file name.
-    static const bool started = [] {
-        ulsi::AShader::shutdown();
-        ulsi::AShader::init(nullptr, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-        ulsi::usePrecompiledShaders.set("false");
-        return true;
-    }();
-    (void)started;
-}
-
-ulsi_test::Owned<ulsi::SunAndSkyEnvironment> newSky(bool images)
-{
-    ulsi_test::Owned<ulsi::SunAndSkyEnvironment> sky(new ulsi::SunAndSkyEnvironment());
+    ulsi_bench::InterfacePtr<ulsi::SunAndSkyEnvironment> sky(new ulsi::SunAndSkyEnvironment());
     if (images) {
         ulsi::TextureInfo_UnifiedBitmap clouds;
         clouds.set_fileName(ulsi::UnicodeString(L"clouds.png"));

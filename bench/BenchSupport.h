@@ -1,0 +1,46 @@
+#pragma once
+
+// What the benchmarks of the interfaces share: the library started once, interfaces ended through destroy,
+// and the renderer stand-in's history dropped off the clock.
+
+#include "UlvoLumoraShaderInterface/AShader.h"
+#include "core/AShaderLibrary.h"
+
+#include "lum/recorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace ulsi_bench {
+
+// Started once for the whole run: the default reader serves a test image for every path, and shaders are
+// generated, not precompiled.
+inline void startLibrary()
+{
+    static const bool started = [] {
+        Ulvo::LumoraShaderInterface::AShader::init(nullptr, Ulvo::LumoraShaderInterface::UnicodeString(),
+                                                   nullptr, nullptr, nullptr, nullptr);
+        Ulvo::LumoraShaderInterface::usePrecompiledShaders.set("false");
+        return true;
+    }();
+    (void)started;
+}
+
+// Interfaces are ended through destroy; the unique_ptr does that.
+struct Destroy {
+    void operator()(Ulvo::LumoraShaderInterface::AShader* shader) const { shader->destroy(); }
+};
+template <typename T> using InterfacePtr = std::unique_ptr<T, Destroy>;
+
+// The renderer records every call; its history is dropped now and then, off the clock.
+inline void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
+{
+    if (iteration % 256 != 255) return;
+    state.PauseTiming();
+    lum::recorder::reset();
+    state.ResumeTiming();
+}
+
+} // namespace ulsi_bench
