@@ -12,9 +12,11 @@ struct ColorMatchingSample {
     float wavelength; // nm
 };
 
-// CIE 1931 2-degree standard observer colour-matching functions, 380-780 nm at 10 nm, six decimals as
-// tabulated in CIE 15:2004 (every second row of its 5 nm table). The four-decimal abridgement would move
-// the 1000 K colour by about 0.004 in red.
+// CIE 1931 2-degree standard observer colour-matching functions, 380-780 nm at 10 nm, in two roundings that
+// differ in 29 of the 41 rows; each computation keeps the rounding its colours are defined on.
+//
+// Six decimals as tabulated in CIE 15:2004 (every second row of its 5 nm table), for the black-body colours.
+// The four-decimal abridgement would move the 1000 K colour by about 0.004 in red.
 inline constexpr std::array<ColorMatchingSample, 41> kColorMatchingTable = {{
     {0.001368f, 0.000039f, 0.006450f, 380.0f}, {0.004243f, 0.000120f, 0.020050f, 390.0f},
     {0.014310f, 0.000396f, 0.067850f, 400.0f}, {0.043510f, 0.001210f, 0.207400f, 410.0f},
@@ -37,6 +39,32 @@ inline constexpr std::array<ColorMatchingSample, 41> kColorMatchingTable = {{
     {0.000690f, 0.000249f, 0.000000f, 740.0f}, {0.000332f, 0.000120f, 0.000000f, 750.0f},
     {0.000166f, 0.000060f, 0.000000f, 760.0f}, {0.000083f, 0.000030f, 0.000000f, 770.0f},
     {0.000042f, 0.000015f, 0.000000f, 780.0f},
+}};
+
+// The widely used four-decimal abridgement (every second row of its 5 nm table), for the sun's colour. The
+// six-decimal rows would move the sunlight by about 1e-5 of its value.
+inline constexpr std::array<ColorMatchingSample, 41> kColorMatchingTableFourDecimals = {{
+    {0.0014f, 0.0000f, 0.0065f, 380.0f}, {0.0042f, 0.0001f, 0.0201f, 390.0f},
+    {0.0143f, 0.0004f, 0.0679f, 400.0f}, {0.0435f, 0.0012f, 0.2074f, 410.0f},
+    {0.1344f, 0.0040f, 0.6456f, 420.0f}, {0.2839f, 0.0116f, 1.3856f, 430.0f},
+    {0.3483f, 0.0230f, 1.7471f, 440.0f}, {0.3362f, 0.0380f, 1.7721f, 450.0f},
+    {0.2908f, 0.0600f, 1.6692f, 460.0f}, {0.1954f, 0.0910f, 1.2876f, 470.0f},
+    {0.0956f, 0.1390f, 0.8130f, 480.0f}, {0.0320f, 0.2080f, 0.4652f, 490.0f},
+    {0.0049f, 0.3230f, 0.2720f, 500.0f}, {0.0093f, 0.5030f, 0.1582f, 510.0f},
+    {0.0633f, 0.7100f, 0.0782f, 520.0f}, {0.1655f, 0.8620f, 0.0422f, 530.0f},
+    {0.2904f, 0.9540f, 0.0203f, 540.0f}, {0.4334f, 0.9950f, 0.0087f, 550.0f},
+    {0.5945f, 0.9950f, 0.0039f, 560.0f}, {0.7621f, 0.9520f, 0.0021f, 570.0f},
+    {0.9163f, 0.8700f, 0.0017f, 580.0f}, {1.0263f, 0.7570f, 0.0011f, 590.0f},
+    {1.0622f, 0.6310f, 0.0008f, 600.0f}, {1.0026f, 0.5030f, 0.0003f, 610.0f},
+    {0.8544f, 0.3810f, 0.0002f, 620.0f}, {0.6424f, 0.2650f, 0.0000f, 630.0f},
+    {0.4479f, 0.1750f, 0.0000f, 640.0f}, {0.2835f, 0.1070f, 0.0000f, 650.0f},
+    {0.1649f, 0.0610f, 0.0000f, 660.0f}, {0.0874f, 0.0320f, 0.0000f, 670.0f},
+    {0.0468f, 0.0170f, 0.0000f, 680.0f}, {0.0227f, 0.0082f, 0.0000f, 690.0f},
+    {0.0114f, 0.0041f, 0.0000f, 700.0f}, {0.0058f, 0.0021f, 0.0000f, 710.0f},
+    {0.0029f, 0.0010f, 0.0000f, 720.0f}, {0.0014f, 0.0005f, 0.0000f, 730.0f},
+    {0.0007f, 0.0002f, 0.0000f, 740.0f}, {0.0003f, 0.0001f, 0.0000f, 750.0f},
+    {0.0002f, 0.0001f, 0.0000f, 760.0f}, {0.0001f, 0.0000f, 0.0000f, 770.0f},
+    {0.0000f, 0.0000f, 0.0000f, 780.0f},
 }};
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -4,6 +4,8 @@
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/DecalAppearance.h"
 #include "UlvoLumoraShaderInterface/Lights.h"
+#include "UlvoLumoraShaderInterface/SunAndSkyEnvironment.h"
+#include "UlvoLumoraShaderInterface/SunAndSkyLight.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "UlvoLumoraShaderInterface/ZellMaterial.h"
 
@@ -50,8 +52,8 @@ constexpr BuiltinInterface kBuiltinInterfaces[] = {
     {L"ZellGlazing", &createBuiltin<ZellGlazing>},                 // ZellGlazing
     {L"GenericPhotometricLight", nullptr},                         // GenericPhotometricLight
     {L"StandardLight", &createBuiltin<StandardLight>},             // StandardLight
-    {L"SunAndSkyLight", nullptr},                                  // SunAndSkyLight
-    {L"SunAndSky", nullptr},                                       // SunAndSkyEnvironment
+    {L"SunAndSkyLight", &createBuiltin<SunAndSkyLight>},           // SunAndSkyLight
+    {L"SunAndSky", &createBuiltin<SunAndSkyEnvironment>},          // SunAndSkyEnvironment
 };
 
 } // namespace
