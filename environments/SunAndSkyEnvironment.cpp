@@ -4,6 +4,7 @@
 #include "UlvoLumoraShaderInterface/StatusCode.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "core/EditBracket.h"
+#include "core/FiniteQuotient.h"
 #include "core/VectorMath.h"
 #include "environments/CloudPresets.h"
 #include "lights/SunPosition.h"
@@ -37,7 +38,7 @@ void sendSky(const SunAndSkyEnvironment& sky, lum::Shader& shader)
 {
     const lum::Vec3f unitConversion = sky.get_rgb_unit_conversion();
     shader.setUniform4f("ground_color", sky.get_ground_color());
-    shader.setUniform1f("multiplier", sky.get_multiplier() / sky.get_photometric_scale());
+    shader.setUniform1f("multiplier", finiteQuotient(sky.get_multiplier(), sky.get_photometric_scale()));
     shader.setUniform1b("y_is_up", sky.get_y_is_up());
     shader.setUniform4f("rgb_unit_conversion",
                         lum::Vec4f{unitConversion.x, unitConversion.y, unitConversion.z, 1.0f});

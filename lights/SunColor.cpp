@@ -1,4 +1,5 @@
 #include "UlvoLumoraShaderInterface/SunAndSkyLight.h"
+#include "core/FiniteQuotient.h"
 
 #include "core/ColorMatchingTable.h"
 #include "lights/SunSpectrum.h"
@@ -71,7 +72,8 @@ lum::Vec3f SunAndSkyLight::calcIntensity(float haze, float zenith, float, float 
             rgb[row] +=
                 kSunXyzToRGB[row][0] * xyz[0] + kSunXyzToRGB[row][1] * xyz[1] + kSunXyzToRGB[row][2] * xyz[2];
     }
-    const float inverseScale = 1.0f / scale;
+    // A photometric scale of 0 gives no light rather than an infinite one.
+    const float inverseScale = finiteQuotient(1.0f, scale);
     return lum::Vec3f{rgb[0] * kSunChannelBalance[0] * inverseScale,
                       rgb[1] * kSunChannelBalance[1] * inverseScale,
                       rgb[2] * kSunChannelBalance[2] * inverseScale};

@@ -70,12 +70,6 @@ lum::Mat3f transformOf(const TextureInfo& info)
 
 } // namespace
 
-float finiteQuotient(float numerator, float denominator)
-{
-    const float quotient = numerator / denominator;
-    return std::isfinite(quotient) ? quotient : 0.0f;
-}
-
 void insertZellVaryings(AMaterial::varyingInfoData& data)
 {
     struct Varying {

@@ -4,6 +4,7 @@
 #include "UlvoLumoraShaderInterface/DVar.h"
 #include "UlvoLumoraShaderInterface/UnicodeString.h"
 #include "core/EditBracket.h"
+#include "core/FiniteQuotient.h"
 
 #include "lum/lum.h"
 
@@ -163,9 +164,5 @@ void bindZellNormalMap(lum::THandle shader, const AParameter& parameter, Texture
 
 // The seven varyings every kind but the opaque one reads.
 void insertZellVaryings(AMaterial::varyingInfoData& data);
-
-// numerator / denominator, or 0 where the quotient is not finite (a denominator of 0 among them), so that
-// no infinity or NaN reaches a shader.
-float finiteQuotient(float numerator, float denominator);
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -215,7 +215,8 @@ TEST_F(SunAndSkyTest, FirstUpdateSendsTheSkyInOrder)
     EXPECT_FALSE(sentBool("use_sky_map"));
 }
 
-// Haze becomes a turbidity of at least 2; the multiplier is divided by the photometric scale.
+// Haze becomes a turbidity of at least 2; the multiplier is divided by the photometric scale, a scale of 0
+// giving 0 rather than an infinity.
 TEST_F(SunAndSkyTest, HazeAndMultiplierAreConverted)
 {
     struct Case {
@@ -224,7 +225,7 @@ TEST_F(SunAndSkyTest, HazeAndMultiplierAreConverted)
     };
     const Case cases[] = {
         {0.0f, 1.0f, 1.0f, 2.0f, 1.0f}, {-5.0f, 1.0f, 1.0f, 2.0f, 1.0f}, {-2.0f, 1.0f, 1.0f, 2.0f, 1.0f},
-        {1.5f, 1.0f, 1.0f, 3.5f, 1.0f}, {0.0f, 3.0f, 2.0f, 2.0f, 1.5f},
+        {1.5f, 1.0f, 1.0f, 3.5f, 1.0f}, {0.0f, 3.0f, 2.0f, 2.0f, 1.5f}, {0.0f, 3.0f, 0.0f, 2.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "haze " << c.haze << ", multiplier " << c.multiplier);

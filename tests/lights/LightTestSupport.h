@@ -4,6 +4,7 @@
 #include "core/AShaderLibrary.h"
 
 #include "support/OwnedInterface.h"
+#include "support/UniformCalls.h"
 
 #include "lum/lum.h"
 #include "lum/recorder.h"
@@ -60,20 +61,9 @@ protected:
     Owned<Light> m_light;
 };
 
-// Every uniform call on the shader was accepted.
-inline void expectNoRefusedUniform(lum::THandle shader)
-{
-    for (const lum::recorder::UniformCall& call : lum::recorder::uniformCalls(shader))
-        EXPECT_EQ(call.status, lum::recorder::StatusOk)
-            << call.name << " (" << lum::recorder::uniformKindName(call.kind) << ") refused";
-}
-
 inline std::vector<std::string> uniformNames(lum::THandle shader)
 {
-    std::vector<std::string> names;
-    for (const lum::recorder::UniformCall& call : lum::recorder::uniformCalls(shader))
-        names.push_back(call.name);
-    return names;
+    return namesOf(lum::recorder::uniformCalls(shader));
 }
 
 inline void expectNear(const lum::Vec3f& actual, const lum::Vec3f& expected, float tolerance = 1e-6f)

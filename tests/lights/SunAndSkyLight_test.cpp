@@ -308,6 +308,8 @@ TEST_F(SunAndSkyLightTest, FactorsScaleTheSentLight)
     };
     const Case cases[] = {
         {"photometric_scale 2", [](SunAndSkyLight& l) { l.set_photometric_scale(2.0f); }, {0.5f, 0.5f, 0.5f}},
+        // No infinite light.
+        {"photometric_scale 0", [](SunAndSkyLight& l) { l.set_photometric_scale(0.0f); }, {0, 0, 0}},
         {"sun_color red",
          [](SunAndSkyLight& l) {
              l.set_sun_color(lum::Vec4f{1, 0, 0, 1});
