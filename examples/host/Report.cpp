@@ -106,6 +106,53 @@ std::string safeFileName(const std::string& name)
     return safe;
 }
 
+// Subfolders of a report and the ending of the files written into each.
+struct ReportPart {
+    const char* folder;
+    const char* extension;
+};
+constexpr ReportPart kReportParts[] = {{"shaders", ".lsl"}, {"textures", ".png"}};
+
+// Whether name, relative to the report folder, has the form of a file the report writes: a part's folder,
+// then a safe file name with that part's ending. Nothing else is removed, whatever a report.json lists.
+bool isReportFile(const std::string& name)
+{
+    const std::filesystem::path path(name);
+    std::vector<std::string> parts;
+    for (const std::filesystem::path& part : path)
+        parts.push_back(part.string());
+    if (parts.size() != 2 || parts[1].empty() || parts[1][0] == '.' || safeFileName(parts[1]) != parts[1])
+        return false;
+    for (const ReportPart& part : kReportParts) {
+        const std::string extension = part.extension;
+        if (parts[0] == part.folder && parts[1].size() > extension.size() &&
+            parts[1].compare(parts[1].size() - extension.size(), extension.size(), extension) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Removes the files that the report.json already in folder lists as its own, so that none of an earlier
+// run's stays beside the new report. Folders, and files it does not list, stay.
+void removeEarlierReport(const std::filesystem::path& folder, std::vector<std::string>& errors)
+{
+    std::error_code error;
+    const std::filesystem::path file = folder / "report.json";
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return;
+    std::ifstream stream(file, std::ios::binary);
+    const json earlier = json::parse(stream, nullptr, false);
+    if (!earlier.is_object()) return;
+    const auto files = earlier.find("files");
+    if (files == earlier.end() || !files->is_array()) return;
+    for (const json& entry : *files) {
+        if (!entry.is_string() || !isReportFile(entry.get<std::string>())) continue;
+        const std::filesystem::path old = folder / entry.get<std::string>();
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(old, error))) continue;
+        if (!std::filesystem::remove(old, error))
+            errors.push_back("cannot remove " + old.string() + " of the earlier report: " + error.message());
+    }
+}
+
 bool writeText(const std::filesystem::path& file, const std::string& text, std::vector<std::string>& errors)
 {
     std::ofstream stream(file, std::ios::binary);
@@ -209,7 +256,7 @@ private:
             const auto known = m_shaderFiles.find(file);
             if (known != m_shaderFiles.end() && known->second != text) continue;
             if (known == m_shaderFiles.end()) {
-                writeText(m_folder / file, text, m_errors);
+                if (writeText(m_folder / file, text, m_errors)) m_written.push_back(file);
                 m_shaderFiles[file] = text;
             }
             return file;
@@ -270,13 +317,20 @@ private:
             m_errors.push_back(error);
             return false;
         }
+        m_written.push_back(name);
         return true;
     }
 
+public:
+    // Every file written so far but report.json, relative to the folder.
+    const std::vector<std::string>& written() const { return m_written; }
+
+private:
     std::filesystem::path m_folder;
     std::vector<std::string>& m_errors;
     std::map<std::string, std::string> m_shaderFiles;
     std::map<lum::THandle, json> m_textureFiles;
+    std::vector<std::string> m_written;
 };
 
 json messages(const std::vector<ReportMessage>& list)
@@ -289,17 +343,38 @@ json messages(const std::vector<ReportMessage>& list)
 
 } // namespace
 
+bool isWarning(const ReportMessage& message)
+{
+    return message.level == "warning" || message.level == "error" || message.level == "fatal";
+}
+
+int countWarnings(const RunRecord& run)
+{
+    int count = 0;
+    for (const ReportMessage& message : run.messages)
+        count += isWarning(message) ? 1 : 0;
+    for (const InterfaceRecord& record : run.interfaces)
+        for (const ReportMessage& message : record.messages)
+            count += isWarning(message) ? 1 : 0;
+    return count;
+}
+
 bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std::vector<std::string>& errors)
 {
     const std::size_t errorsBefore = errors.size();
     std::error_code error;
-    for (const char* sub : {"shaders", "textures"}) {
-        std::filesystem::create_directories(folder / sub, error);
+    if (folder.empty()) {
+        errors.push_back("the report folder has no name");
+        return false;
+    }
+    for (const ReportPart& part : kReportParts) {
+        std::filesystem::create_directories(folder / part.folder, error);
         if (error) {
-            errors.push_back("cannot create " + (folder / sub).string() + ": " + error.message());
+            errors.push_back("cannot create " + (folder / part.folder).string() + ": " + error.message());
             return false;
         }
     }
+    removeEarlierReport(folder, errors);
     ReportWriter writer(folder, errors);
     json report;
     report["scene"] = run.sceneFile;
@@ -339,7 +414,11 @@ bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std:
     }
     report["interfaces"] = interfaces;
     const int count = static_cast<int>(run.interfaces.size());
-    report["summary"] = {{"interfaces", count}, {"updated", updated}, {"failed", count - updated}};
+    report["summary"] = {{"interfaces", count},
+                         {"updated", updated},
+                         {"failed", count - updated},
+                         {"warnings", countWarnings(run)}};
+    report["files"] = writer.written();
     writeText(folder / "report.json", report.dump(2, ' ', false, json::error_handler_t::replace) + "\n",
               errors);
     return errors.size() == errorsBefore;
