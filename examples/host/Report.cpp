@@ -203,11 +203,12 @@ public:
     }
 
     // The texture's size and kind, and where its contents were written; "none" for the invalid handle.
-    json texture(lum::THandle handle)
+    json texture(lum::THandle handle) { return texture(handle, recorder::texture(handle)); }
+
+    json texture(lum::THandle handle, const recorder::TextureState& state)
     {
         json out;
         out["texture"] = recorder::describeHandle(handle);
-        const recorder::TextureState state = recorder::texture(handle);
         if (!state.contents) return out;
         const lum::TextureDescriptor& d = state.contents->descriptor;
         static constexpr const char* kDimensions[] = {"1D", "2D", "?", "cube"};
@@ -224,8 +225,9 @@ public:
     // Writes the texture's contents as PNG files and describes them.
     json createdTexture(lum::THandle handle)
     {
+        // Fetched once: the record's copy of a large texture is large.
         const recorder::TextureState state = recorder::texture(handle);
-        if (!state.contents) return texture(handle);
+        if (!state.contents) return texture(handle, state);
         const recorder::TextureCreation& creation = *state.contents;
         const lum::TextureDescriptor& d = creation.descriptor;
         const std::string stem = "texture-" + std::to_string(lum::handleIndex(handle));
@@ -241,7 +243,7 @@ public:
             if (writeTexels(name, d, creation.texels, d.dimension == 1, range)) files.push_back(name);
         }
         m_textureFiles[handle] = files;
-        json out = texture(handle);
+        json out = texture(handle, state);
         if (!range.is_null()) out["range"] = range;
         return out;
     }
@@ -277,43 +279,42 @@ private:
             return false;
         }
         const std::size_t rowSamples = static_cast<std::size_t>(d.width) * d.channels;
-        std::vector<float> values(rowSamples * rows);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (sampleBytes == 1)
-                values[i] = texels[i];
-            else
-                std::memcpy(&values[i], texels.data() + i * 4, 4);
-        }
+        const auto value = [&](std::size_t i) {
+            if (sampleBytes == 1) return static_cast<float>(texels[i]);
+            float v;
+            std::memcpy(&v, texels.data() + i * 4, 4);
+            return v;
+        };
         float low = 0, high = 1;
         if (sampleBytes == 4) {
-            low = high = values.empty() || std::isnan(values[0]) ? 0.0f : values[0];
-            for (float v : values)
-                if (!std::isnan(v)) low = std::min(low, v), high = std::max(high, v);
+            const float first = value(0);
+            low = high = std::isnan(first) ? 0.0f : first;
+            for (std::size_t i = 0; i < rowSamples * rows; ++i)
+                if (const float v = value(i); !std::isnan(v))
+                    low = std::min(low, v), high = std::max(high, v);
             range = json::array({number(low), number(high)});
             if (low >= 0.0f && high <= 1.0f) low = 0.0f, high = 1.0f;
         }
 
-        PngPicture picture;
-        picture.width = d.width;
-        picture.height = rows;
-        picture.channels = d.channels;
-        picture.bitDepth = sampleBytes == 4 ? 16 : 8;
-        picture.samples.resize(values.size());
+        PngShape shape;
+        shape.width = d.width;
+        shape.height = rows;
+        shape.channels = d.channels;
+        shape.bitDepth = sampleBytes == 4 ? 16 : 8;
         const float span = high > low ? high - low : 1.0f;
-        for (int y = 0; y < rows; ++y) {
+        const auto row = [&](int y, std::uint16_t* out) {
             const std::size_t source = static_cast<std::size_t>(flip ? rows - 1 - y : y) * rowSamples;
             for (std::size_t i = 0; i < rowSamples; ++i) {
-                const float v = values[source + i];
-                std::uint16_t& out = picture.samples[static_cast<std::size_t>(y) * rowSamples + i];
+                const float v = value(source + i);
                 if (sampleBytes == 1)
-                    out = static_cast<std::uint16_t>(v);
+                    out[i] = static_cast<std::uint16_t>(v);
                 else
-                    out = static_cast<std::uint16_t>(
+                    out[i] = static_cast<std::uint16_t>(
                         std::clamp(std::isnan(v) ? 0.0f : (v - low) / span, 0.0f, 1.0f) * 65535.0f + 0.5f);
             }
-        }
+        };
         std::string error;
-        if (!writePng(m_folder / name, picture, error)) {
+        if (!writePng(m_folder / name, shape, row, error)) {
             m_errors.push_back(error);
             return false;
         }

@@ -1,5 +1,7 @@
 // The example host run as a program: exit status, what it prints and what it leaves in the report folder.
+#include "examples/host/PngImageReader.h"
 #include "examples/host/PngWriter.h"
+#include "examples/host/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -201,7 +203,15 @@ TEST(Host, ASceneInAFolderNamedInNoUtf8FindsItsImages)
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const nlohmann::json report = nlohmann::json::parse(readFile(folder / "report" / "report.json"));
     EXPECT_EQ(report["summary"]["warnings"], 0);
-    EXPECT_FALSE(report["interfaces"][0]["created_textures"].empty());
+    const nlohmann::json& created = report["interfaces"][0]["created_textures"];
+    ASSERT_FALSE(created.empty());
+    // The texture written back row by row reads as a picture of its size.
+    ulsi_host::PngImageReader reader;
+    const std::string file = created[0]["files"][0];
+    ASSERT_TRUE(reader.newImageFile(Ulvo::LumoraShaderInterface::UnicodeString(
+        ulsi_host::wideFromPath((folder / "report" / file).string()).c_str())));
+    EXPECT_EQ(reader.getWidth(), created[0]["width"]);
+    EXPECT_EQ(reader.getHeight(), created[0]["height"]);
 }
 
 // A second run in the same folder removes the files the first report lists, and nothing else.
