@@ -89,6 +89,12 @@ bool toList(const json& value, Ulvo::Objects::_ArrayList<T>& out, Convert conver
 
 } // namespace
 
+bool isText(const json* value)
+{
+    return value && value->is_string() &&
+           value->get_ref<const std::string&>().find('\0') == std::string::npos;
+}
+
 JsonAssetAdapter::JsonAssetAdapter(std::shared_ptr<const json> document, const json* record,
                                    std::filesystem::path baseDirectory)
     : m_document(std::move(document)), m_record(record), m_baseDirectory(std::move(baseDirectory))
@@ -199,7 +205,7 @@ bool JsonAssetAdapter::getFloatWithUnit(const char* name, float& value, int& uni
 bool JsonAssetAdapter::getString(const char* name, Ulvo::Objects::KString& value) const
 {
     const json* found = this->value(name);
-    if (!found || !found->is_string()) return false;
+    if (!isText(found)) return false;
     value.Set(wideFromUtf8(found->get<std::string>()).c_str());
     return true;
 }
@@ -220,10 +226,10 @@ bool JsonAssetAdapter::getBitmapPath(Ulvo::Kivo::ETextureResolution resolution,
             if (found != bitmap->end()) chosen = &*found;
         }
     }
-    if (!chosen || !chosen->is_string() || chosen->get<std::string>().empty()) return false;
+    if (!isText(chosen) || chosen->get<std::string>().empty()) return false;
     std::filesystem::path file = std::filesystem::u8path(chosen->get<std::string>());
     if (file.is_relative()) file = (m_baseDirectory / file).lexically_normal();
-    path.Set(wideFromUtf8(file.u8string()).c_str());
+    path.Set(wideFromPath(file.string()).c_str());
     return true;
 }
 
@@ -242,7 +248,7 @@ bool JsonAssetAdapter::getTypeName(Ulvo::Objects::KStringA& typeName) const
 {
     if (!m_record || !m_record->is_object()) return false;
     const auto type = m_record->find("type");
-    if (type == m_record->end() || !type->is_string()) return false;
+    if (type == m_record->end() || !isText(&*type)) return false;
     typeName.Set(type->get<std::string>().c_str());
     return true;
 }

@@ -38,6 +38,9 @@ inline constexpr ResolutionName kResolutionNames[] = {
 };
 bool resolutionFromName(const std::string& name, Ulvo::Kivo::ETextureResolution& resolution);
 
+// A JSON string that the library's text can carry whole: one holding a NUL would be cut there.
+bool isText(const nlohmann::json* value);
+
 // The library's view of one asset record of a scene file:
 //
 //   { "type": "UnifiedBitmap",
@@ -48,7 +51,8 @@ bool resolutionFromName(const std::string& name, Ulvo::Kivo::ETextureResolution&
 // is no int, an int is a float, a colour is three or four numbers, alpha 1 when left out); anything else,
 // like a property the record lacks, answers false and leaves the output as it was. getFloatWithUnit gives a
 // number without a unit with unit 0; getFloat gives the number as written, whatever its unit. Relative bitmap
-// paths are taken from the scene file's folder. The adapter never throws and never changes the document.
+// paths are taken from the scene file's folder, whose bytes they keep (see wideFromPath). A string, path or
+// type holding a NUL is no value. The adapter never throws and never changes the document.
 class JsonAssetAdapter : public Ulvo::Marl::IAssetAdapter {
 public:
     // record points into document, which every adapter made from this one keeps alive.

@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <new>
 #include <system_error>
 
 namespace ulsi_host {
@@ -21,31 +22,30 @@ using Ulvo::LumoraShaderInterface::UnicodeString;
 
 namespace {
 
-// Bounds that keep a hostile file from claiming gigabytes.
+// Bounds that keep a hostile file from claiming gigabytes: the pixels decide the memory, a side only the
+// row size. 8192 x 8192 is the largest square; a long strip (a cube's six faces in a row) may be longer.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
-constexpr png_uint_32 kMaxSide = 8192;
+constexpr std::uint64_t kMaxPixels = std::uint64_t(64) << 20;
+constexpr png_uint_32 kMaxSide = 65536;
 
 // Everything the decoding changes lives here, outside the function that calls setjmp: locals of that
 // function changed after setjmp would be indeterminate after the jump.
 struct Decoding {
-    const unsigned char* data = nullptr;
-    std::size_t size = 0;
-    std::size_t offset = 0;
+    std::FILE* file = nullptr;
     char error[256] = {};
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int channels = 0;
     int bitDepth = 0;
-    std::vector<unsigned char> rows;
+    // The reader's sample store, which the rows are decoded into.
+    std::vector<unsigned char>* samples = nullptr;
     std::vector<png_bytep> rowPointers;
 };
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t length)
+void readFromFile(png_structp png, png_bytep out, png_size_t length)
 {
     auto* decoding = static_cast<Decoding*>(png_get_io_ptr(png));
-    if (length > decoding->size - decoding->offset) png_error(png, "the file ends too early");
-    std::memcpy(out, decoding->data + decoding->offset, length);
-    decoding->offset += length;
+    if (std::fread(out, 1, length, decoding->file) != length) png_error(png, "the file ends too early");
 }
 
 void onError(png_structp png, png_const_charp message)
@@ -62,26 +62,36 @@ bool decode(png_structp png, png_infop info, Decoding* decoding)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, kMaxSide, kMaxSide);
-    png_set_read_fn(png, decoding, readFromMemory);
+    png_set_read_fn(png, decoding, readFromFile);
     png_read_info(png, info);
 
+    decoding->width = png_get_image_width(png, info);
+    decoding->height = png_get_image_height(png, info);
+    if (std::uint64_t(decoding->width) * decoding->height > kMaxPixels) {
+        std::snprintf(decoding->error, sizeof decoding->error,
+                      "the image has %u x %u pixels, more than the %llu (8192 x 8192) a texture may take",
+                      static_cast<unsigned>(decoding->width), static_cast<unsigned>(decoding->height),
+                      static_cast<unsigned long long>(kMaxPixels));
+        return false;
+    }
     const int colorType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    // 16-bit samples land in the store in the machine's order, ready to be read as they are.
+    const std::uint16_t probe = 1;
+    if (depth == 16 && *reinterpret_cast<const unsigned char*>(&probe) == 1) png_set_swap(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    decoding->width = png_get_image_width(png, info);
-    decoding->height = png_get_image_height(png, info);
     decoding->channels = png_get_channels(png, info);
     decoding->bitDepth = png_get_bit_depth(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
-    decoding->rows.resize(rowBytes * decoding->height);
+    decoding->samples->resize(rowBytes * decoding->height);
     decoding->rowPointers.resize(decoding->height);
     for (png_uint_32 y = 0; y < decoding->height; ++y)
-        decoding->rowPointers[y] = decoding->rows.data() + rowBytes * y;
+        decoding->rowPointers[y] = decoding->samples->data() + rowBytes * y;
     png_read_image(png, decoding->rowPointers.data());
     png_read_end(png, nullptr);
     return true;
@@ -117,6 +127,14 @@ int PngImageReader::getChannels() const
     return m_channels;
 }
 
+float PngImageReader::sample(std::size_t index) const
+{
+    if (m_bitDepth == 8) return int16_to_float(int8_to_int16(m_samples[index]));
+    std::uint16_t value;
+    std::memcpy(&value, m_samples.data() + 2 * index, sizeof value);
+    return int16_to_float(value);
+}
+
 PngImageReader::pixelDataType PngImageReader::getPixelDataType() const
 {
     if (m_bitDepth == 16) return PixelDataInt16;
@@ -132,21 +150,20 @@ void PngImageReader::getPixel(int x, int y, float& r, float& g, float& b, float&
     }
     x = std::clamp(x, 0, m_width - 1);
     y = std::clamp(y, 0, m_height - 1);
-    const std::uint16_t* s =
-        m_samples.data() + (static_cast<std::size_t>(y) * m_width + static_cast<std::size_t>(x)) * m_channels;
-    const auto unit = [](std::uint16_t v) { return int16_to_float(v); };
+    const std::size_t first =
+        (static_cast<std::size_t>(y) * m_width + static_cast<std::size_t>(x)) * m_channels;
+    float s[4] = {0, 0, 0, 1};
+    for (int c = 0; c < m_channels; ++c)
+        s[c] = sample(first + static_cast<std::size_t>(c));
     switch (m_channels) {
     case 1:
-        r = g = b = unit(s[0]), a = 1.0f;
+        r = g = b = s[0], a = 1.0f;
         break;
     case 2:
-        r = g = b = unit(s[0]), a = unit(s[1]);
-        break;
-    case 3:
-        r = unit(s[0]), g = unit(s[1]), b = unit(s[2]), a = 1.0f;
+        r = g = b = s[0], a = s[1];
         break;
     default:
-        r = unit(s[0]), g = unit(s[1]), b = unit(s[2]), a = unit(s[3]);
+        r = s[0], g = s[1], b = s[2], a = s[3];
         break;
     }
 }
@@ -165,44 +182,42 @@ bool PngImageReader::fail(const std::string& path, const std::string& reason)
 
 bool PngImageReader::newFile(UnicodeString path)
 {
-    const std::string name = utf8FromWide(path.w_str());
+    const std::string name = pathFromWide(path.w_str());
     discardAll();
     if (name.empty()) return fail(name, "no file name");
 
-    const std::filesystem::path file = std::filesystem::u8path(name);
+    const std::filesystem::path file(name);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error) return fail(name, error.message());
     if (size > kMaxFileBytes) return fail(name, "the file is larger than 256 MiB");
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream || !stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return fail(name, "the file cannot be read");
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return fail(name, "not a PNG file");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(name.c_str(), "rb"), std::fclose);
+    if (!stream) return fail(name, "the file cannot be read");
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, stream.get()) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0)
+        return fail(name, "not a PNG file");
 
     Decoding decoding;
-    decoding.data = bytes.data();
-    decoding.size = bytes.size();
+    decoding.file = stream.get();
+    decoding.samples = &m_samples;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return fail(name, "out of memory");
     }
-    const bool decoded = decode(png, info, &decoding);
+    png_set_sig_bytes(png, sizeof signature);
+    bool decoded = false;
+    try {
+        decoded = decode(png, info, &decoding);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(decoding.error, sizeof decoding.error, "out of memory");
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) return fail(name, decoding.error);
     if (decoding.bitDepth != 8 && decoding.bitDepth != 16) return fail(name, "unsupported sample depth");
 
-    const std::size_t count = static_cast<std::size_t>(decoding.width) * decoding.height * decoding.channels;
-    m_samples.resize(count);
-    if (decoding.bitDepth == 16) {
-        for (std::size_t i = 0; i < count; ++i)
-            m_samples[i] = static_cast<std::uint16_t>((decoding.rows[2 * i] << 8) | decoding.rows[2 * i + 1]);
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            m_samples[i] = int8_to_int16(decoding.rows[i]);
-    }
     m_width = static_cast<int>(decoding.width);
     m_height = static_cast<int>(decoding.height);
     m_channels = decoding.channels;

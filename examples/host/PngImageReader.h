@@ -15,9 +15,10 @@ class IMessageCallback;
 namespace ulsi_host {
 
 // The host's image reader: PNG files of every colour type, 8 or 16 bits per sample (palette images and
-// those below 8 bits are widened to 8). A file that is missing, not a PNG or broken (truncated, a bad
-// checksum) opens as nothing: newFile answers false, status() is StatusTextureFailed and the reason goes
-// to the message callback's error. Samples are served as they are stored; no gamma is applied.
+// those below 8 bits are widened to 8), of at most 64 Mi pixels (8192 x 8192). A file that is missing,
+// not a PNG, broken (truncated, a bad checksum) or larger opens as nothing: newFile answers false,
+// status() is StatusTextureFailed and the reason goes to the message callback's error. Samples are served
+// as they are stored; no gamma is applied. The path is taken as bytes (see pathFromWide).
 class PngImageReader : public Ulvo::LumoraShaderInterface::AImageReader {
 public:
     // messages may be null: errors then go to standard error.
@@ -46,14 +47,17 @@ public:
 
 private:
     bool fail(const std::string& path, const std::string& reason);
+    // The sample at index of the open image, in 0..1.
+    float sample(std::size_t index) const;
 
     lum::IMessageCallback* m_messages;
     int m_width = 0;
     int m_height = 0;
     int m_channels = 0;
     int m_bitDepth = 0;
-    // Row after row, channel after channel, widened to 16 bits (an 8-bit sample v becomes 257 v).
-    std::vector<std::uint16_t> m_samples;
+    // Row after row, channel after channel, as decoded: one byte per 8-bit sample, or a 16-bit sample in
+    // the machine's byte order, so the image is held once.
+    std::vector<unsigned char> m_samples;
     Ulvo::LumoraShaderInterface::StatusCode m_status = Ulvo::LumoraShaderInterface::StatusSuccess;
     std::string m_lastError;
 };

@@ -106,6 +106,53 @@ std::string safeFileName(const std::string& name)
     return safe;
 }
 
+// Subfolders of a report and the ending of the files written into each.
+struct ReportPart {
+    const char* folder;
+    const char* extension;
+};
+constexpr ReportPart kReportParts[] = {{"shaders", ".lsl"}, {"textures", ".png"}};
+
+// Whether name, relative to the report folder, has the form of a file the report writes: a part's folder,
+// then a safe file name with that part's ending. Nothing else is removed, whatever a report.json lists.
+bool isReportFile(const std::string& name)
+{
+    const std::filesystem::path path(name);
+    std::vector<std::string> parts;
+    for (const std::filesystem::path& part : path)
+        parts.push_back(part.string());
+    if (parts.size() != 2 || parts[1].empty() || parts[1][0] == '.' || safeFileName(parts[1]) != parts[1])
+        return false;
+    for (const ReportPart& part : kReportParts) {
+        const std::string extension = part.extension;
+        if (parts[0] == part.folder && parts[1].size() > extension.size() &&
+            parts[1].compare(parts[1].size() - extension.size(), extension.size(), extension) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Removes the files that the report.json already in folder lists as its own, so that none of an earlier
+// run's stays beside the new report. Folders, and files it does not list, stay.
+void removeEarlierReport(const std::filesystem::path& folder, std::vector<std::string>& errors)
+{
+    std::error_code error;
+    const std::filesystem::path file = folder / "report.json";
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return;
+    std::ifstream stream(file, std::ios::binary);
+    const json earlier = json::parse(stream, nullptr, false);
+    if (!earlier.is_object()) return;
+    const auto files = earlier.find("files");
+    if (files == earlier.end() || !files->is_array()) return;
+    for (const json& entry : *files) {
+        if (!entry.is_string() || !isReportFile(entry.get<std::string>())) continue;
+        const std::filesystem::path old = folder / entry.get<std::string>();
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(old, error))) continue;
+        if (!std::filesystem::remove(old, error))
+            errors.push_back("cannot remove " + old.string() + " of the earlier report: " + error.message());
+    }
+}
+
 bool writeText(const std::filesystem::path& file, const std::string& text, std::vector<std::string>& errors)
 {
     std::ofstream stream(file, std::ios::binary);
@@ -156,11 +203,12 @@ public:
     }
 
     // The texture's size and kind, and where its contents were written; "none" for the invalid handle.
-    json texture(lum::THandle handle)
+    json texture(lum::THandle handle) { return texture(handle, recorder::texture(handle)); }
+
+    json texture(lum::THandle handle, const recorder::TextureState& state)
     {
         json out;
         out["texture"] = recorder::describeHandle(handle);
-        const recorder::TextureState state = recorder::texture(handle);
         if (!state.contents) return out;
         const lum::TextureDescriptor& d = state.contents->descriptor;
         static constexpr const char* kDimensions[] = {"1D", "2D", "?", "cube"};
@@ -177,8 +225,9 @@ public:
     // Writes the texture's contents as PNG files and describes them.
     json createdTexture(lum::THandle handle)
     {
+        // Fetched once: the record's copy of a large texture is large.
         const recorder::TextureState state = recorder::texture(handle);
-        if (!state.contents) return texture(handle);
+        if (!state.contents) return texture(handle, state);
         const recorder::TextureCreation& creation = *state.contents;
         const lum::TextureDescriptor& d = creation.descriptor;
         const std::string stem = "texture-" + std::to_string(lum::handleIndex(handle));
@@ -194,7 +243,7 @@ public:
             if (writeTexels(name, d, creation.texels, d.dimension == 1, range)) files.push_back(name);
         }
         m_textureFiles[handle] = files;
-        json out = texture(handle);
+        json out = texture(handle, state);
         if (!range.is_null()) out["range"] = range;
         return out;
     }
@@ -209,7 +258,7 @@ private:
             const auto known = m_shaderFiles.find(file);
             if (known != m_shaderFiles.end() && known->second != text) continue;
             if (known == m_shaderFiles.end()) {
-                writeText(m_folder / file, text, m_errors);
+                if (writeText(m_folder / file, text, m_errors)) m_written.push_back(file);
                 m_shaderFiles[file] = text;
             }
             return file;
@@ -230,53 +279,59 @@ private:
             return false;
         }
         const std::size_t rowSamples = static_cast<std::size_t>(d.width) * d.channels;
-        std::vector<float> values(rowSamples * rows);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (sampleBytes == 1)
-                values[i] = texels[i];
-            else
-                std::memcpy(&values[i], texels.data() + i * 4, 4);
-        }
+        const auto value = [&](std::size_t i) {
+            if (sampleBytes == 1) return static_cast<float>(texels[i]);
+            float v;
+            std::memcpy(&v, texels.data() + i * 4, 4);
+            return v;
+        };
         float low = 0, high = 1;
         if (sampleBytes == 4) {
-            low = high = values.empty() || std::isnan(values[0]) ? 0.0f : values[0];
-            for (float v : values)
-                if (!std::isnan(v)) low = std::min(low, v), high = std::max(high, v);
+            const float first = value(0);
+            low = high = std::isnan(first) ? 0.0f : first;
+            for (std::size_t i = 0; i < rowSamples * rows; ++i)
+                if (const float v = value(i); !std::isnan(v))
+                    low = std::min(low, v), high = std::max(high, v);
             range = json::array({number(low), number(high)});
             if (low >= 0.0f && high <= 1.0f) low = 0.0f, high = 1.0f;
         }
 
-        PngPicture picture;
-        picture.width = d.width;
-        picture.height = rows;
-        picture.channels = d.channels;
-        picture.bitDepth = sampleBytes == 4 ? 16 : 8;
-        picture.samples.resize(values.size());
+        PngShape shape;
+        shape.width = d.width;
+        shape.height = rows;
+        shape.channels = d.channels;
+        shape.bitDepth = sampleBytes == 4 ? 16 : 8;
         const float span = high > low ? high - low : 1.0f;
-        for (int y = 0; y < rows; ++y) {
+        const auto row = [&](int y, std::uint16_t* out) {
             const std::size_t source = static_cast<std::size_t>(flip ? rows - 1 - y : y) * rowSamples;
             for (std::size_t i = 0; i < rowSamples; ++i) {
-                const float v = values[source + i];
-                std::uint16_t& out = picture.samples[static_cast<std::size_t>(y) * rowSamples + i];
+                const float v = value(source + i);
                 if (sampleBytes == 1)
-                    out = static_cast<std::uint16_t>(v);
+                    out[i] = static_cast<std::uint16_t>(v);
                 else
-                    out = static_cast<std::uint16_t>(
+                    out[i] = static_cast<std::uint16_t>(
                         std::clamp(std::isnan(v) ? 0.0f : (v - low) / span, 0.0f, 1.0f) * 65535.0f + 0.5f);
             }
-        }
+        };
         std::string error;
-        if (!writePng(m_folder / name, picture, error)) {
+        if (!writePng(m_folder / name, shape, row, error)) {
             m_errors.push_back(error);
             return false;
         }
+        m_written.push_back(name);
         return true;
     }
 
+public:
+    // Every file written so far but report.json, relative to the folder.
+    const std::vector<std::string>& written() const { return m_written; }
+
+private:
     std::filesystem::path m_folder;
     std::vector<std::string>& m_errors;
     std::map<std::string, std::string> m_shaderFiles;
     std::map<lum::THandle, json> m_textureFiles;
+    std::vector<std::string> m_written;
 };
 
 json messages(const std::vector<ReportMessage>& list)
@@ -289,17 +344,38 @@ json messages(const std::vector<ReportMessage>& list)
 
 } // namespace
 
+bool isWarning(const ReportMessage& message)
+{
+    return message.level == "warning" || message.level == "error" || message.level == "fatal";
+}
+
+int countWarnings(const RunRecord& run)
+{
+    int count = 0;
+    for (const ReportMessage& message : run.messages)
+        count += isWarning(message) ? 1 : 0;
+    for (const InterfaceRecord& record : run.interfaces)
+        for (const ReportMessage& message : record.messages)
+            count += isWarning(message) ? 1 : 0;
+    return count;
+}
+
 bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std::vector<std::string>& errors)
 {
     const std::size_t errorsBefore = errors.size();
     std::error_code error;
-    for (const char* sub : {"shaders", "textures"}) {
-        std::filesystem::create_directories(folder / sub, error);
+    if (folder.empty()) {
+        errors.push_back("the report folder has no name");
+        return false;
+    }
+    for (const ReportPart& part : kReportParts) {
+        std::filesystem::create_directories(folder / part.folder, error);
         if (error) {
-            errors.push_back("cannot create " + (folder / sub).string() + ": " + error.message());
+            errors.push_back("cannot create " + (folder / part.folder).string() + ": " + error.message());
             return false;
         }
     }
+    removeEarlierReport(folder, errors);
     ReportWriter writer(folder, errors);
     json report;
     report["scene"] = run.sceneFile;
@@ -339,7 +415,11 @@ bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std:
     }
     report["interfaces"] = interfaces;
     const int count = static_cast<int>(run.interfaces.size());
-    report["summary"] = {{"interfaces", count}, {"updated", updated}, {"failed", count - updated}};
+    report["summary"] = {{"interfaces", count},
+                         {"updated", updated},
+                         {"failed", count - updated},
+                         {"warnings", countWarnings(run)}};
+    report["files"] = writer.written();
     writeText(folder / "report.json", report.dump(2, ' ', false, json::error_handler_t::replace) + "\n",
               errors);
     return errors.size() == errorsBefore;

@@ -43,8 +43,15 @@ struct RunRecord {
     std::vector<InterfaceRecord> interfaces;
 };
 
+// A message that tells of something wrong: a warning, an error or a fatal one.
+bool isWarning(const ReportMessage& message);
+// The run's messages of that kind, inside and outside the interfaces' work.
+int countWarnings(const RunRecord& run);
+
 // Writes report.json, each compiled shader text under shaders/ and each created texture as PNG under
-// textures/ into folder, which it creates. False when something could not be written; errors says what.
+// textures/ into folder, which it creates; report.json lists those files under "files". The files that a
+// report.json already in folder lists there are removed first, and nothing else. False when something
+// could not be written or removed, or folder is empty; errors says what.
 bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std::vector<std::string>& errors);
 
 } // namespace ulsi_host

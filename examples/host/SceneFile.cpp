@@ -13,8 +13,30 @@ namespace {
 
 // Deeper nesting of connected assets is taken for a broken file rather than followed.
 constexpr int kMaxAssetDepth = 32;
+// Deeper nesting of any value is refused while parsing: the JSON library walks values recursively (to
+// print, compare or free them), and a file may hold arrays nested many thousand levels deep.
+constexpr int kMaxValueDepth = 256;
 
 const json kEmptyRecord = json::object();
+
+bool holdsNul(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+// A value named in a message: strings and numbers as written, anything larger by its kind.
+std::string shown(const json& value)
+{
+    return value.is_primitive() ? value.dump() : std::string("(") + value.type_name() + ")";
+}
+
+// A string for a name or a path: a NUL would cut it where the library reads it.
+bool checkText(const json& value, const std::string& where, std::vector<std::string>& errors)
+{
+    if (!value.is_string() || isText(&value)) return true;
+    errors.push_back(where + ": holds a NUL character");
+    return false;
+}
 
 bool keysAllowed(const json& object, std::initializer_list<const char*> allowed, const std::string& where,
                  std::vector<std::string>& errors)
@@ -45,6 +67,8 @@ void checkRecord(const json& record, const std::string& where, int depth, std::v
     keysAllowed(record, {"type", "bitmap", "properties"}, where, errors);
     if (const auto type = record.find("type"); type != record.end() && !type->is_string())
         errors.push_back(where + ".type: must be a string");
+    else if (type != record.end())
+        checkText(*type, where + ".type", errors);
     if (const auto bitmap = record.find("bitmap"); bitmap != record.end()) {
         if (bitmap->is_object()) {
             for (const auto& item : bitmap->items()) {
@@ -53,8 +77,12 @@ void checkRecord(const json& record, const std::string& where, int depth, std::v
                     errors.push_back(where + ".bitmap: unknown resolution \"" + item.key() + "\"");
                 else if (!item.value().is_string())
                     errors.push_back(where + ".bitmap." + item.key() + ": must be a path");
+                else
+                    checkText(item.value(), where + ".bitmap." + item.key(), errors);
             }
-        } else if (!bitmap->is_string()) {
+        } else if (bitmap->is_string()) {
+            checkText(*bitmap, where + ".bitmap", errors);
+        } else {
             errors.push_back(where + ".bitmap: must be a path or an object of paths per resolution");
         }
     }
@@ -67,15 +95,19 @@ void checkRecord(const json& record, const std::string& where, int depth, std::v
     for (const auto& item : properties->items()) {
         const json& property = item.value();
         const std::string at = where + ".properties." + item.key();
+        if (holdsNul(item.key())) errors.push_back(where + ".properties: a name holds a NUL character");
         if (!property.is_object()) {
             if (property.is_null()) errors.push_back(at + ": null is no value");
+            checkText(property, at, errors);
             continue;
         }
         keysAllowed(property, {"value", "unit", "connected"}, at, errors);
+        if (const auto value = property.find("value"); value != property.end())
+            checkText(*value, at + ".value", errors);
         if (const auto unit = property.find("unit"); unit != property.end()) {
             halvard::platform::data::units::tUnit code{};
             if (!unit->is_string() || !unitFromName(unit->get<std::string>(), code))
-                errors.push_back(at + ".unit: unknown unit " + unit->dump() + " (in, ft, mm, cm or m)");
+                errors.push_back(at + ".unit: unknown unit " + shown(*unit) + " (in, ft, mm, cm or m)");
             const auto value = property.find("value");
             if (value == property.end() || !value->is_number())
                 errors.push_back(at + ": a unit needs a number as value");
@@ -95,7 +127,7 @@ void readOptions(const json& options, SceneOptions& out, std::vector<std::string
                 errors);
     if (const auto unit = options.find("scene_unit"); unit != options.end()) {
         if (!unit->is_string() || !unitFromName(unit->get<std::string>(), out.sceneUnit))
-            errors.push_back("options.scene_unit: unknown unit " + unit->dump() + " (in, ft, mm, cm or m)");
+            errors.push_back("options.scene_unit: unknown unit " + shown(*unit) + " (in, ft, mm, cm or m)");
     }
     if (const auto resolution = options.find("texture_resolution"); resolution != options.end()) {
         if (!resolution->is_string() || !resolutionFromName(resolution->get<std::string>(), out.resolution))
@@ -110,7 +142,7 @@ void readOptions(const json& options, SceneOptions& out, std::vector<std::string
     if (const auto path = options.find("shader_path"); path != options.end()) {
         if (!path->is_string())
             errors.push_back("options.shader_path: must be a string");
-        else
+        else if (checkText(*path, "options.shader_path", errors))
             out.shaderPath = path->get<std::string>();
     }
 }
@@ -123,15 +155,23 @@ std::unique_ptr<JsonAssetAdapter> Scene::adapter(const SceneInterface& entry) co
                                               baseDirectory);
 }
 
-bool parseScene(const std::string& text, const std::filesystem::path& baseDirectory, Scene& scene,
-                std::vector<std::string>& errors)
+namespace {
+
+bool readScene(const std::string& text, const std::filesystem::path& baseDirectory, Scene& scene,
+               std::vector<std::string>& errors)
 {
     const std::size_t errorsBefore = errors.size();
     auto document = std::make_shared<json>();
-    try {
-        *document = json::parse(text);
-    } catch (const json::parse_error& error) {
-        errors.push_back(std::string("not valid JSON: ") + error.what());
+    bool tooDeep = false;
+    const json::parser_callback_t refuseDeepValues = [&tooDeep](int depth, json::parse_event_t event, json&) {
+        const bool opens =
+            event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (opens && depth >= kMaxValueDepth) tooDeep = true;
+        return !(opens && depth >= kMaxValueDepth);
+    };
+    *document = json::parse(text, refuseDeepValues);
+    if (tooDeep) {
+        errors.push_back("values are nested deeper than " + std::to_string(kMaxValueDepth) + " levels");
         return false;
     }
     Scene result;
@@ -164,17 +204,19 @@ bool parseScene(const std::string& text, const std::filesystem::path& baseDirect
             errors.push_back(where + ".factory: must name an interface");
             continue;
         }
+        if (!checkText(*factory, where + ".factory", errors)) continue;
         entry.factory = factory->get<std::string>();
         entry.name = entry.factory;
         if (const auto name = item.find("name"); name != item.end()) {
             if (!name->is_string() || name->get<std::string>().empty())
                 errors.push_back(where + ".name: must be a non-empty string");
-            else
+            else if (checkText(*name, where + ".name", errors))
                 entry.name = name->get<std::string>();
         }
         if (!names.insert(entry.name).second)
             errors.push_back(where + ".name: \"" + entry.name + "\" is used twice");
-        if (const auto under = item.find("under"); under != item.end()) {
+        if (const auto under = item.find("under");
+            under != item.end() && checkText(*under, where + ".under", errors)) {
             for (std::size_t k = 0; under->is_string() && k < result.interfaces.size(); ++k)
                 if (result.interfaces[k].name == under->get<std::string>()) entry.under = static_cast<int>(k);
             if (entry.under < 0) errors.push_back(where + ".under: must name an earlier interface");
@@ -189,6 +231,23 @@ bool parseScene(const std::string& text, const std::filesystem::path& baseDirect
     result.document = std::move(document);
     scene = std::move(result);
     return true;
+}
+
+} // namespace
+
+bool parseScene(const std::string& text, const std::filesystem::path& baseDirectory, Scene& scene,
+                std::vector<std::string>& errors)
+{
+    // The JSON library reports every fault by an exception of one family: a syntax error, a number out
+    // of range (1e400), a read of the wrong type.
+    try {
+        return readScene(text, baseDirectory, scene, errors);
+    } catch (const json::parse_error& error) {
+        errors.push_back(std::string("not valid JSON: ") + error.what());
+    } catch (const json::exception& error) {
+        errors.push_back(std::string("cannot read the JSON: ") + error.what());
+    }
+    return false;
 }
 
 bool loadScene(const std::filesystem::path& file, Scene& scene, std::vector<std::string>& errors)

@@ -46,9 +46,10 @@ struct Scene {
     std::unique_ptr<JsonAssetAdapter> adapter(const SceneInterface& entry) const;
 };
 
-// Reads and checks a whole scene file. Every fault found (a parse error with its place, an unknown key, a
-// value of the wrong type, an unknown unit, a duplicate name, "under" naming no earlier entry) is added to
-// errors, prefixed with where it is; false when there is any.
+// Reads and checks a whole scene file. Every fault found (a parse error with its place, a number out of
+// range, values nested deeper than 256 levels, an unknown key, a value of the wrong type, an unknown unit,
+// a name, path or string holding a NUL, a duplicate name, "under" naming no earlier entry) is added to
+// errors, prefixed with where it is; false when there is any. Never throws.
 bool loadScene(const std::filesystem::path& file, Scene& scene, std::vector<std::string>& errors);
 bool parseScene(const std::string& text, const std::filesystem::path& baseDirectory, Scene& scene,
                 std::vector<std::string>& errors);

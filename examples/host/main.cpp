@@ -83,12 +83,14 @@ struct Arguments {
     std::filesystem::path scene = ULSI_SAMPLE_SCENE;
     std::filesystem::path out = "report";
     bool wait = false;
+    bool strict = false;
 };
 
 const char* const kUsage =
-    "usage: ulsi_example_host [--out DIR] [--wait] [SCENE.json]\n"
+    "usage: ulsi_example_host [--out DIR] [--strict] [--wait] [SCENE.json]\n"
     "  SCENE.json  the scene to run (default: the bundled sample scene)\n"
     "  --out DIR   the report folder (default: ./report)\n"
+    "  --strict    fail the run on any warning or error message\n"
     "  --wait      keep running after the report, for the debug console (ULVO_DEBUG_VAR_PORT)\n";
 
 // 0 to run, otherwise the exit status.
@@ -102,6 +104,11 @@ int parseArguments(int argc, char** argv, Arguments& arguments)
             return -1;
         } else if (argument == "--wait") {
             arguments.wait = true;
+        } else if (argument == "--strict") {
+            arguments.strict = true;
+        } else if (argument == "--out" && i + 1 < argc && *argv[i + 1] == '\0') {
+            std::fprintf(stderr, "ulsi_example_host: --out needs a folder name\n%s", kUsage);
+            return 2;
         } else if (argument == "--out" && i + 1 < argc) {
             arguments.out = argv[++i];
         } else if (argument.rfind("--", 0) != 0 && !sceneGiven) {
@@ -290,8 +297,10 @@ int main(int argc, char** argv)
     for (const std::string& error : errors)
         std::fprintf(stderr, "report: %s\n", error.c_str());
     const int count = static_cast<int>(scene.interfaces.size());
-    std::printf("%d interfaces: %d updated, %d failed.\n", count, count - failed, failed);
-    std::printf("Report: %s\n", absoluteText(arguments.out / "report.json").c_str());
+    const int warnings = countWarnings(run);
+    std::printf("%d interfaces: %d updated, %d failed, %d warnings.\n", count, count - failed, failed,
+                warnings);
+    if (written) std::printf("Report: %s\n", absoluteText(arguments.out / "report.json").c_str());
 
     if (arguments.wait) waitForEnd();
 
@@ -299,5 +308,5 @@ int main(int argc, char** argv)
         if (*it) (*it)->destroy();
     InterfaceFactory::releaseRef();
     AShader::shutdown();
-    return failed == 0 && written ? 0 : 1;
+    return failed == 0 && written && !(arguments.strict && warnings > 0) ? 0 : 1;
 }

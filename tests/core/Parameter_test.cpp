@@ -340,8 +340,15 @@ TEST(ParameterCopy, SetFromAnotherParameterFollowsItsType)
 
         EXPECT_FALSE(target.set(nullptr));
         EXPECT_FALSE(map.set(nullptr));
+        // Set from itself: accepted, and the very description it holds stays.
+        const TextureInfo* held = target.getLinkedTexture();
         EXPECT_TRUE(target.set(&target));
+        EXPECT_EQ(target.getLinkedTexture(), held);
         EXPECT_EQ(markerOf(target.getLinkedTexture()), 1);
+        EXPECT_EQ(target.value(), 2.0f);
+        held = map.getLinkedTexture();
+        EXPECT_TRUE(map.set(&map));
+        EXPECT_EQ(map.getLinkedTexture(), held);
     }
     EXPECT_EQ(g_liveDescriptions, 0);
 }

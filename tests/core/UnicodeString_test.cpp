@@ -64,6 +64,10 @@ TEST_F(UnicodeStringUtf8, ConvertsEveryBoundary)
          "a\xf0\x9d\x84\x9e"
          "b"},
         {L"\U0001F600\U0001F600", {0xD83D, 0xDE00, 0xD83D, 0xDE00}, "\xf0\x9f\x98\x80\xf0\x9f\x98\x80"},
+        // The ends of the ranges: the last single unit, the first pair and the last pair.
+        {L"\uFFFF", {0xFFFF}, "\xef\xbf\xbf"},
+        {L"\U00010000", {0xD800, 0xDC00}, "\xf0\x90\x80\x80"},
+        {L"\U0010FFFF", {0xDBFF, 0xDFFF}, "\xf4\x8f\xbf\xbf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.narrow);

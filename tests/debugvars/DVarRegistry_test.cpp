@@ -40,12 +40,16 @@ TEST(DVarRegistry, CaseMattersForSettingButNotForOrder)
     DVarInt lower("reg_case_b", 0);
     DVarInt upper("REG_CASE_A", 0);
     DVarInt mixed("Reg_Case_C", 0);
+    // The ends of the alphabet fold too: '_' lies between 'Z' and 'a', so it sorts before both A and Z.
+    DVarInt last("REG_CASE_Z", 0);
+    DVarInt between("reg_case__", 0);
     EXPECT_EQ(DVarRegistry::instance().setDVarsByName("REG_CASE_B", "3"), 0);
     EXPECT_EQ(lower.value(), 0);
     std::vector<std::string> names;
     for (DVarListing const& row : DVarRegistry::instance().list())
         if (row.name.size() == 10 && (row.name[0] == 'r' || row.name[0] == 'R')) names.push_back(row.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"REG_CASE_A", "reg_case_b", "Reg_Case_C"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"reg_case__", "REG_CASE_A", "reg_case_b", "Reg_Case_C",
+                                               "REG_CASE_Z"}));
 }
 
 TEST(DVarRegistry, PrefixNamesCompareWithTheAddressDigits)

@@ -1,4 +1,5 @@
 #include "examples/host/JsonAssetAdapter.h"
+#include "examples/host/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,12 @@ TEST(JsonAssetAdapter, StringsAreUtf8AndOnlyStrings)
     Ulvo::Objects::KString untouched;
     EXPECT_FALSE(adapterForValue("3")->getString("p", untouched));
     EXPECT_EQ(untouched.GetBuffer(), nullptr);
+    // Text holding a NUL would reach the library cut short.
+    EXPECT_FALSE(adapterForValue(R"("oak\u0000 stain")")->getString("p", untouched));
+    EXPECT_EQ(untouched.GetBuffer(), nullptr);
+    Ulvo::Objects::KStringA type("kept");
+    EXPECT_FALSE(adapterFor(R"({"type": "Noise\u0000"})")->getTypeName(type));
+    EXPECT_STREQ(type.GetBuffer(), "kept");
 }
 
 TEST(JsonAssetAdapter, LengthsCarryTheUnitCodeOfTheirUnit)
@@ -272,6 +279,7 @@ TEST(JsonAssetAdapter, BitmapPathsArePerResolutionAndFromTheSceneFolder)
         {R"({"low": "oak-64.png", "high": "oak-1k.png"})", Ulvo::Kivo::eTextureResolutionMedium, nullptr},
         {R"("")", Ulvo::Kivo::eTextureResolutionLow, nullptr},
         {R"(["oak.png"])", Ulvo::Kivo::eTextureResolutionLow, nullptr},
+        {R"("oak.png\u0000.txt")", Ulvo::Kivo::eTextureResolutionLow, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bitmap);
@@ -281,6 +289,16 @@ TEST(JsonAssetAdapter, BitmapPathsArePerResolutionAndFromTheSceneFolder)
         EXPECT_EQ(adapter->getBitmapPath(c.resolution, path), c.path != nullptr);
         EXPECT_EQ(text(path), c.path ? c.path : L"<null>");
     }
+}
+
+// A folder name that is no UTF-8 reaches the image reader byte for byte.
+TEST(JsonAssetAdapter, BitmapPathsKeepTheBytesOfTheSceneFolder)
+{
+    const auto adapter =
+        adapterFor(R"({"type": "UnifiedBitmap", "bitmap": "images/\u00e9.png"})", "/sc\xFFnes");
+    Ulvo::Objects::KString path;
+    ASSERT_TRUE(adapter->getBitmapPath(Ulvo::Kivo::eTextureResolutionLow, path));
+    EXPECT_EQ(ulsi_host::pathFromWide(path.GetBuffer()), "/sc\xFFnes/images/\xC3\xA9.png");
 }
 
 } // namespace

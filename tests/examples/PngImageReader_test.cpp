@@ -60,19 +60,12 @@ std::vector<unsigned char> encodePng(int width, int height, int colorType, int d
     packed.resize(size);
 
     std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<unsigned char> header = {0,
-                                         0,
-                                         0,
-                                         static_cast<unsigned char>(width),
-                                         0,
-                                         0,
-                                         0,
-                                         static_cast<unsigned char>(height),
-                                         static_cast<unsigned char>(depth),
-                                         static_cast<unsigned char>(colorType),
-                                         0,
-                                         0,
-                                         0};
+    std::vector<unsigned char> header;
+    for (const int side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(side) >> shift));
+    for (const int field : {depth, colorType, 0, 0, 0})
+        header.push_back(static_cast<unsigned char>(field));
     appendChunk(file, "IHDR", header);
     if (!palette.empty()) appendChunk(file, "PLTE", palette);
     appendChunk(file, "IDAT", packed);
@@ -274,6 +267,77 @@ TEST(PngImageReader, BrokenFilesOpenAsNothingWithStatus3AndAMessage)
             << messages.lines[0];
         EXPECT_EQ(messages.lines[0], "error: " + reader.lastError());
     }
+}
+
+// The header claims the size; the data of a 1 x 1 image follows, so a size that passes fails later on.
+std::vector<unsigned char> claimingSize(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<unsigned char> file = encodePng(1, 1, 0, 8, {7});
+    for (int i = 0; i < 4; ++i) {
+        file[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+        file[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, file.data() + 12, 17));
+    for (int i = 0; i < 4; ++i)
+        file[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+    return file;
+}
+
+// At most 64 Mi pixels, 8192 x 8192, whatever the shape; refused before any pixel is held.
+TEST(PngImageReader, ImagesOfMoreThan64MiPixelsAreRefused)
+{
+    const std::string kTooMany = "pixels, more than the 67108864 (8192 x 8192) a texture may take";
+    struct Case {
+        std::uint32_t width, height;
+        bool tooMany;
+    };
+    const Case cases[] = {
+        {8193, 8192, true},  {8192, 8193, true},   {65536, 1025, true},
+        {8192, 8192, false}, {65536, 1024, false},
+    };
+    RecordingMessages messages;
+    PngImageReader reader(&messages);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        messages.lines.clear();
+        EXPECT_FALSE(reader.newImageFile(wide(writeFile("claiming.png", claimingSize(c.width, c.height)))));
+        EXPECT_EQ(reader.status(), StatusTextureFailed);
+        ASSERT_EQ(messages.lines.size(), 1u);
+        EXPECT_EQ(messages.lines[0].find(kTooMany) != std::string::npos, c.tooMany) << messages.lines[0];
+        if (c.tooMany) {
+            EXPECT_NE(messages.lines[0].find(std::to_string(c.width) + " x " + std::to_string(c.height)),
+                      std::string::npos);
+        }
+    }
+}
+
+// A side past 8192 is fine while the pixels stay few: a strip of cube faces, say.
+TEST(PngImageReader, ALongStripWithFewPixelsIsRead)
+{
+    const int kLength = 9000;
+    std::vector<std::uint16_t> samples(2 * kLength, 0);
+    samples.back() = 65535;
+    PngImageReader reader;
+    ASSERT_TRUE(reader.newImageFile(wide(writeFile("strip.png", encodePng(2, kLength, 0, 16, samples)))));
+    EXPECT_EQ(reader.getHeight(), kLength);
+    float grey = 0;
+    reader.getPixel(1, kLength - 1, grey);
+    EXPECT_FLOAT_EQ(grey, 1.0f);
+}
+
+// The folder's bytes reach the file system as they are, UTF-8 or not.
+TEST(PngImageReader, ReadsFilesInFoldersNamedInNoUtf8)
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
+                        ("ulsi_png_" + std::to_string(getpid()) + "_sc\xFF\xFEnes");
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "oak.png";
+    const std::vector<unsigned char> bytes = encodePng(2, 2, 0, 8, {0, 85, 170, 255});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    PngImageReader reader;
+    EXPECT_TRUE(reader.newImageFile(UnicodeString(ulsi_host::wideFromPath(path.string()).c_str())));
+    EXPECT_EQ(reader.getWidth(), 2);
 }
 
 TEST(PngImageReader, MissingFileIsReported)

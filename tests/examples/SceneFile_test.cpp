@@ -68,6 +68,31 @@ TEST(SceneFile, EveryFaultIsReportedWithItsPlace)
          "interfaces[0].asset.bitmap: unknown resolution \"huge\""},
         {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"valeu": 1}}}}]})",
          "interfaces[0].asset.properties.a: unknown key \"valeu\""},
+        // A number no double holds is no parse error of the JSON library, but an exception of its family.
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": 1e400}}}]})",
+         "cannot read the JSON: [json.exception.out_of_range.406] number overflow"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"value": 1, "unit": [[["cm"]]]}}}}]})",
+         "interfaces[0].asset.properties.a.unit: unknown unit (array)"},
+        // Names and paths holding a NUL would reach the library cut short.
+        {R"({"interfaces": [{"factory": "Generic\u0000Appearance"}]})", "interfaces[0].factory: holds a NUL"},
+        {R"({"interfaces": [{"name": "oak\u0000", "factory": "Generic"}]})",
+         "interfaces[0].name: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Hardwood"}, {"factory": "DecalAppearance", "under": "Hardwood\u0000x"}]})",
+         "interfaces[1].under: holds a NUL"},
+        {R"({"options": {"shader_path": "lib\u0000"}, "interfaces": [{"factory": "Generic"}]})",
+         "options.shader_path: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"type": "Noise\u0000"}}]})",
+         "interfaces[0].asset.type: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"bitmap": "oak.png\u0000.txt"}}]})",
+         "interfaces[0].asset.bitmap: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"bitmap": {"high": "/a\u0000"}}}]})",
+         "interfaces[0].asset.bitmap.high: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a\u0000b": 1}}}]})",
+         "interfaces[0].asset.properties: a name holds a NUL"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": "x\u0000"}}}]})",
+         "interfaces[0].asset.properties.a: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"value": "x\u0000"}}}}]})",
+         "interfaces[0].asset.properties.a.value: holds a NUL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,6 +116,22 @@ TEST(SceneFile, DeeplyNestedAssetsAreRefusedNotFollowed)
                                        "/scenes", scene, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("nested too deeply"), std::string::npos) << errors.front();
+}
+
+// The JSON library prints, compares and frees values recursively: arrays nested many thousand levels deep
+// (here inside a unit, whose message would print them) would overflow the stack.
+TEST(SceneFile, DeeplyNestedValuesAreRefusedWhileParsing)
+{
+    const int kLevels = 100000;
+    const std::string unit = std::string(kLevels, '[') + std::string(kLevels, ']');
+    Scene scene;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ulsi_host::parseScene(
+        R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"value": 1, "unit": )" +
+            unit + "}}}}]}",
+        "/scenes", scene, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "values are nested deeper than 256 levels");
 }
 
 TEST(SceneFile, MissingFileIsReported)

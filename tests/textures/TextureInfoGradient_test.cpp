@@ -193,6 +193,13 @@ TEST(TextureInfoGradient, RampBytes)
          {2, 0},
          nullptr,
          {{0, {0, 0, 0}}, {256, {77, 77, 77}}, {512, {127, 127, 127}}, {1023, {254, 254, 254}}}},
+        // Texel 768 lies exactly on the last stop, which a step segment never reaches from before.
+        {"a step segment gives way exactly at the last stop",
+         {0.25f, 0.75f},
+         {{1, 0, 0, 1}, {0, 0, 1, 1}},
+         {5, 0},
+         nullptr,
+         {{767, {255, 0, 0}}, {768, {0, 0, 255}}}},
         {"a segment takes the mode of its first stop",
          {0, 0.5f, 1},
          {black, white, black},

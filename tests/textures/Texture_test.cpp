@@ -263,6 +263,9 @@ TEST_F(TextureCache, DescriptorFieldsOfEachKeyKind)
     ulsi::TextureParameters cube(L"cross.png", false, true);
     cube.repeatU = 2;
     cube.filter = 1;
+    ulsi::TextureParameters lastMode(L"a.png", false, false);
+    lastMode.repeatU = 5; // the last wrap mode
+    lastMode.repeatV = 6; // one past it
 
     struct Case {
         const char* name;
@@ -273,6 +276,7 @@ TEST_F(TextureCache, DescriptorFieldsOfEachKeyKind)
     const Case cases[] = {
         {"texel row", &row, 0, 3, 1, 1, 0, 1024, 0, 0, 1024, 1},
         {"2D image", &image, 1, 3, 0, 2, 0, 4, 2, 1, 4, 2},
+        {"last wrap mode", &lastMode, 1, 3, 1, 5, 0, 4, 2, 0, 4, 2},
         // The face size goes to the renderer, the image size to the record.
         {"cube", &cube, 3, 3, 1, 1, 1, 1, 1, 0, 3, 4},
     };

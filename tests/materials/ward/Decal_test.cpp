@@ -180,6 +180,8 @@ TEST(DecalProjection, DegenerateCornersGiveTheIdentity)
         {"collinear", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, true, {}},
         {"tiny", {0, 0, 0}, {1e-20f, 0, 0}, {0, 1e-20f, 0}, true, {}},
         {"huge", {0, 0, 0}, {1e20f, 0, 0}, {0, 1e20f, 0}, true, {}},
+        // Both divisors are tiny but usable; the quotient a' alone overflows.
+        {"a huge corner nearly in line", {0, 0, 0}, {1, 0, 0}, {1e20f, 1e-22f, 0}, true, {}},
         {"corners too far apart", {-3e38f, 0, 0}, {3e38f, 0, 0}, {-3e38f, 1, 0}, true, {}},
         {"NaN corner", {0, 0, 0}, {kNaN, 0, 0}, {0, 1, 0}, true, {}},
         {"infinite corner", {0, 0, 0}, {1, 0, 0}, {0, kInfinity, 0}, true, {}},

@@ -772,8 +772,13 @@ TEST_F(WardUpdate, NoiseModeFillsOneTextureWithNewDrawsEachUpdate)
         EXPECT_EQ(descriptor.dimension, 0);
         EXPECT_EQ(descriptor.texelType, 1);
         EXPECT_EQ(descriptor.channels, 3);
+        EXPECT_EQ(descriptor.mipmaps, 0) << "raw lookup values have no smaller levels";
+        EXPECT_EQ(descriptor.wrapU, 1);
+        EXPECT_EQ(descriptor.wrapV, 0);
+        EXPECT_EQ(descriptor.reserved1, 1);
         EXPECT_EQ(descriptor.width, 20);
         EXPECT_EQ(descriptor.height, 0);
+        EXPECT_EQ(descriptor.reserved2, 0);
         EXPECT_EQ(texture.creations[0].texelFloats(), expected);
         textures.push_back(smoke->texture);
         contents.push_back(texture.creations[0].texelFloats());

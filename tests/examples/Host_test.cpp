@@ -1,0 +1,248 @@
+// The example host run as a program: exit status, what it prints and what it leaves in the report folder.
+#include "examples/host/PngImageReader.h"
+#include "examples/host/PngWriter.h"
+#include "examples/host/Utf8.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+    int status = -1; // the exit status, -1 when the host did not exit by itself
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A folder of its own per test, emptied first; the process id keeps test programs that run at once apart.
+fs::path freshFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / ("ulsi_host_" + std::to_string(getpid())) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Runs the host in folder with arguments; the debug console and the override file stay off.
+HostRun runHost(const fs::path& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "ULVO_DEBUG_VAR_", 15) != 0) environment.push_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {ULSI_EXAMPLE_HOST};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : args)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const fs::path outFile = folder / "host.out";
+    const fs::path errFile = folder / "host.err";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0)
+            _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    HostRun run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
+    return run;
+}
+
+// A 4 x 4 grey picture.
+void writeImage(const fs::path& file)
+{
+    fs::create_directories(file.parent_path());
+    ulsi_host::PngPicture picture;
+    picture.width = picture.height = 4;
+    picture.channels = 1;
+    picture.samples.assign(16, 128);
+    std::string error;
+    ASSERT_TRUE(ulsi_host::writePng(file, picture, error)) << error;
+}
+
+// A hardwood floor whose colour is the image at bitmap, relative to the scene's folder.
+std::string floorScene(const std::string& bitmap)
+{
+    return R"({"interfaces": [{"factory": "Hardwood", "asset": {"properties": {"hardwood_color": {"connected": )"
+           R"({"type": "UnifiedBitmap", "bitmap": ")" +
+           bitmap + R"("}}}}}]})";
+}
+
+const char* const kPlainScene = R"({"interfaces": [{"factory": "Generic"}]})";
+
+TEST(Host, BadScenesGiveAnErrorAndStatus2)
+{
+    const int kLevels = 100000;
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* error; // a part of standard error
+    };
+    const Case cases[] = {
+        {"number out of range",
+         R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"generic_glossiness": 1e400}}}]})",
+         "number overflow"},
+        {"arrays nested in a unit",
+         R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"value": 1, "unit": )" +
+             std::string(kLevels, '[') + std::string(kLevels, ']') + "}}}}]}",
+         "values are nested deeper than 256 levels"},
+        {"a NUL in a name", R"({"interfaces": [{"factory": "Generic\u0000Appearance"}]})",
+         "interfaces[0].factory: holds a NUL character"},
+        {"a NUL in a path", floorScene("images/oak.png\\u0000.txt"),
+         "interfaces[0].asset.properties.hardwood_color.connected.bitmap: holds a NUL character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = freshFolder("bad");
+        writeFile(folder / "scene.json", c.scene);
+        const HostRun run = runHost(folder, {"scene.json", "--out", "report"});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(folder / "report"));
+    }
+}
+
+TEST(Host, AReportFolderWithoutANameIsRefused)
+{
+    const fs::path folder = freshFolder("unnamed");
+    writeFile(folder / "scene.json", kPlainScene);
+    const HostRun run = runHost(folder, {"scene.json", "--out", ""});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--out needs a folder name"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder / "shaders"));
+    EXPECT_FALSE(fs::exists(folder / "report.json"));
+}
+
+TEST(Host, AReportThatCannotBeWrittenFailsWithoutItsReportLine)
+{
+    const fs::path folder = freshFolder("unwritable");
+    writeFile(folder / "scene.json", kPlainScene);
+    writeFile(folder / "taken", "a file where the report folder would go");
+    const HostRun run = runHost(folder, {"scene.json", "--out", "taken/report"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("report: cannot create"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Report:"), std::string::npos) << run.out;
+}
+
+// An unreadable image leaves the interface updated; the summary counts the message, --strict fails on it.
+TEST(Host, WarningsAreCountedAndFailAStrictRun)
+{
+    const fs::path folder = freshFolder("warnings");
+    writeFile(folder / "scene.json", floorScene("images/missing.png"));
+    const HostRun run = runHost(folder, {"scene.json", "--out", "report"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const nlohmann::json report = nlohmann::json::parse(readFile(folder / "report" / "report.json"));
+    int unreadable = 0;
+    for (const auto& message : report["interfaces"][0]["messages"])
+        unreadable += message["level"] == "error" &&
+                      message["text"].get<std::string>().find("missing.png") != std::string::npos;
+    EXPECT_GE(unreadable, 1);
+    EXPECT_EQ(report["summary"]["warnings"], unreadable);
+    EXPECT_NE(run.out.find("1 interfaces: 1 updated, 0 failed, " + std::to_string(unreadable) + " warnings."),
+              std::string::npos)
+        << run.out;
+
+    const HostRun strict = runHost(folder, {"scene.json", "--out", "report", "--strict"});
+    EXPECT_EQ(strict.status, 1);
+    writeImage(folder / "images" / "missing.png");
+    const HostRun mended = runHost(folder, {"scene.json", "--out", "report", "--strict"});
+    EXPECT_EQ(mended.status, 0) << mended.out << mended.err;
+    EXPECT_NE(mended.out.find("0 warnings."), std::string::npos) << mended.out;
+}
+
+// The path of a scene in a folder whose name is no UTF-8 reaches its images byte for byte.
+TEST(Host, ASceneInAFolderNamedInNoUtf8FindsItsImages)
+{
+    const fs::path folder = freshFolder("bytes") / "sc\xFFnes";
+    writeImage(folder / "images" / "oak.png");
+    writeFile(folder / "scene.json", floorScene("images/oak.png"));
+    const HostRun run = runHost(folder, {"scene.json", "--out", "report", "--strict"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const nlohmann::json report = nlohmann::json::parse(readFile(folder / "report" / "report.json"));
+    EXPECT_EQ(report["summary"]["warnings"], 0);
+    const nlohmann::json& created = report["interfaces"][0]["created_textures"];
+    ASSERT_FALSE(created.empty());
+    // The texture written back row by row reads as a picture of its size.
+    ulsi_host::PngImageReader reader;
+    const std::string file = created[0]["files"][0];
+    ASSERT_TRUE(reader.newImageFile(Ulvo::LumoraShaderInterface::UnicodeString(
+        ulsi_host::wideFromPath((folder / "report" / file).string()).c_str())));
+    EXPECT_EQ(reader.getWidth(), created[0]["width"]);
+    EXPECT_EQ(reader.getHeight(), created[0]["height"]);
+}
+
+// A second run in the same folder removes the files the first report lists, and nothing else.
+TEST(Host, AnEarlierReportIsReplacedAndTheRestOfTheFolderStays)
+{
+    const fs::path folder = freshFolder("again");
+    writeImage(folder / "images" / "oak.png");
+    writeFile(folder / "floor.json", floorScene("images/oak.png"));
+    writeFile(folder / "plain.json", kPlainScene);
+    writeFile(folder / "notes.txt", "mine");
+    writeFile(folder / "textures" / "mine.png", "mine");
+
+    // The current folder as report folder, as in a source tree.
+    ASSERT_EQ(runHost(folder, {"floor.json", "--out", "."}).status, 0);
+    const nlohmann::json first = nlohmann::json::parse(readFile(folder / "report.json"));
+    std::vector<std::string> textures;
+    for (const auto& file : first["files"])
+        if (file.get<std::string>().rfind("textures/", 0) == 0) textures.push_back(file);
+    ASSERT_FALSE(textures.empty());
+    for (const std::string& file : textures)
+        EXPECT_TRUE(fs::exists(folder / file)) << file;
+
+    const HostRun second = runHost(folder, {"plain.json", "--out", "."});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const nlohmann::json report = nlohmann::json::parse(readFile(folder / "report.json"));
+    for (const std::string& file : textures)
+        EXPECT_FALSE(fs::exists(folder / file)) << file;
+    for (const auto& file : report["files"])
+        EXPECT_TRUE(fs::exists(folder / file.get<std::string>())) << file;
+    for (const char* kept : {"notes.txt", "textures/mine.png", "images/oak.png", "floor.json", "plain.json"})
+        EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+}
+
+} // namespace
