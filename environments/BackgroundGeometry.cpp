@@ -108,9 +108,8 @@ bool BackgroundGeometry::updateHandle()
 
     // Nothing linked keeps the texture of an earlier update; a description that gives no texture releases it.
     bool backgroundSwitch = has_background_texture_.value();
-    bool backgroundReleased = false;
+    bool backgroundFailed = false;
     if (const TextureInfo* linked = background_texture_.getLinkedTexture()) {
-        const bool hadTexture = backgroundTextureRef.valid();
         const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(linked);
         const bool loaded = bitmap != nullptr &&
                             InterfaceUtil::createTexture(backgroundTextureRef, bitmap->get_fileName(), kRepeat,
@@ -118,7 +117,7 @@ bool BackgroundGeometry::updateHandle()
         if (!loaded) {
             backgroundTextureRef.clear();
             backgroundSwitch = false;
-            backgroundReleased = hadTexture;
+            backgroundFailed = true;
         }
     }
 
@@ -132,12 +131,13 @@ bool BackgroundGeometry::updateHandle()
     edit->setUniform1f("u_brdfCurvePower", brdf_curve_power_.value());
     edit->setUniform1f("u_brdf00Reflectivity", brdf00_reflectivity_.value());
     edit->setUniform1f("u_brdf90Reflectivity", brdf90_reflectivity_.value());
-    // The shader is told of a background texture only while one is bound.
+    // The shader is told of a background texture only while one is bound, and a background image that
+    // failed is unbound, so the shader never names the texture it released.
     edit->setUniform1b("u_hasBackgroundTexture", backgroundSwitch && backgroundTextureRef.valid());
     if (backgroundSwitch) {
         edit->setUniformTexture2D("u_backgroundTexture", backgroundTextureRef.handle());
         edit->setUniform1b("u_useBackgroundTextureAsMask", use_background_texture_as_mask_.value());
-    } else if (backgroundReleased) {
+    } else if (backgroundFailed) {
         edit->setUniformTexture2D("u_backgroundTexture", kNoTexture);
     }
     edit->setUniform3f("u_emissiveScale", emissive_scale_.value());

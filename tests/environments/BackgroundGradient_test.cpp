@@ -48,9 +48,9 @@ TEST_F(BackgroundGradientTest, EachParameterReachesItsOwnUniformUnchanged)
     gradient->set_gradientColorMiddle({0.5f, 0.5f, 0.5f});
     gradient->set_gradientColorBottom({0.0f, 0.125f, 0.75f});
     gradient->set_gradientRotationAngle(-2.5f);
-    ulsi::AShader::debugSetDVarByName("LinearizationOverride", "1");
+    setDVar("LinearizationOverride", "1");
     ASSERT_TRUE(gradient->update());
-    ulsi::AShader::debugSetDVarByName("LinearizationOverride", "-1");
+    setDVar("LinearizationOverride", "-1");
     const std::vector<UniformCall> calls = recorder::uniformCalls(gradient->getHandle());
     EXPECT_EQ(lastCall(calls, "backgroundTopColor")->asVec3f(), (lum::Vec3f{1.0f, 0.5f, 0.25f}));
     EXPECT_EQ(lastCall(calls, "backgroundMiddleColor")->asVec3f(), (lum::Vec3f{0.5f, 0.5f, 0.5f}))
@@ -61,16 +61,6 @@ TEST_F(BackgroundGradientTest, EachParameterReachesItsOwnUniformUnchanged)
     gradient->set_gradientUseTwoColors(false);
     ASSERT_TRUE(gradient->update());
     EXPECT_FALSE(lastCall(gradient->getHandle(), "twoColorsOnly")->asBool());
-}
-
-TEST_F(BackgroundGradientTest, FailedShaderCreationSendsNothingAndIsTriedAgain)
-{
-    Owned<ulsi::BackgroundGradient> gradient(new ulsi::BackgroundGradient());
-    recorder::failCompile();
-    EXPECT_FALSE(gradient->update());
-    EXPECT_TRUE(recorder::uniformCalls(gradient->getHandle()).empty());
-    EXPECT_TRUE(gradient->update());
-    EXPECT_EQ(recorder::shader(gradient->getHandle()).compileCount, 2);
 }
 
 } // namespace

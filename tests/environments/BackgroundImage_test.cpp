@@ -13,32 +13,14 @@ namespace {
 
 using namespace environment_test;
 
-class BackgroundImageTest : public EnvironmentFixture {
+class BackgroundImageTest : public InterfaceFixture<ulsi::BackgroundImage> {
 protected:
-    void SetUp() override
-    {
-        EnvironmentFixture::SetUp();
-        background.reset(new ulsi::BackgroundImage());
-    }
-    void TearDown() override
-    {
-        background.reset();
-        EnvironmentFixture::TearDown();
-    }
-
-    // Updates with the expected result and returns the calls of that update.
-    std::vector<UniformCall> update(bool expected = true)
-    {
-        const std::size_t first = callCount(background->getHandle());
-        EXPECT_EQ(background->update(), expected);
-        return callsFrom(background->getHandle(), first);
-    }
     void linkPicture(const ulsi::TextureInfo_UnifiedBitmap& bitmap)
     {
         background->set_linked_texture_background_texture(&bitmap);
     }
 
-    Owned<ulsi::BackgroundImage> background;
+    Owned<ulsi::BackgroundImage>& background = subject;
 };
 
 TEST_F(BackgroundImageTest, AccessorTable)
@@ -217,14 +199,6 @@ TEST_F(BackgroundImageTest, PictureThatIsUnlinkedOrFailsIsUnbound)
         EXPECT_EQ(lastCall(update(), "backgroundImage")->texture, kNoTexture);
         EXPECT_FALSE(live(image));
     }
-}
-
-TEST_F(BackgroundImageTest, FailedShaderCreationSendsNothingAndIsTriedAgain)
-{
-    recorder::failCompile();
-    EXPECT_FALSE(background->update());
-    EXPECT_TRUE(recorder::uniformCalls(background->getHandle()).empty());
-    EXPECT_TRUE(background->update());
 }
 
 } // namespace

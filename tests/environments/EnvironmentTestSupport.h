@@ -3,6 +3,7 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "core/AShaderLibrary.h"
+#include "debugvars/DVarRegistry.h"
 #include "support/InMemoryImageReader.h"
 #include "support/OwnedInterface.h"
 
@@ -37,6 +38,13 @@ inline ulsi::TextureInfo_UnifiedBitmap bitmapOf(const wchar_t* path)
     ulsi::TextureInfo_UnifiedBitmap bitmap;
     bitmap.set_fileName(ulsi::UnicodeString(path));
     return bitmap;
+}
+
+// Sets every debug variable of the name, as the console's NAME=VALUE does; a text that no variable accepts
+// fails the test instead of leaving the variable as it was.
+inline void setDVar(const char* name, const char* text)
+{
+    EXPECT_GT(ulsi::setDVarsByNameAndStoreOverride(name, text), 0) << name << "=" << text;
 }
 
 // The library started in linearization mode 1 over a reader that holds the images above, with generated
@@ -116,6 +124,31 @@ protected:
     static bool live(lum::THandle texture) { return recorder::texture(texture).live; }
 
     ulsi_test::InMemoryImageReader reader;
+};
+
+// One interface of the class, made before each test and ended after it.
+template <class Interface> class InterfaceFixture : public EnvironmentFixture {
+protected:
+    void SetUp() override
+    {
+        EnvironmentFixture::SetUp();
+        subject.reset(new Interface());
+    }
+    void TearDown() override
+    {
+        subject.reset();
+        EnvironmentFixture::TearDown();
+    }
+
+    // Updates, expecting the result, and returns the calls of that update.
+    std::vector<UniformCall> update(bool expected = true)
+    {
+        const std::size_t first = callCount(subject->getHandle());
+        EXPECT_EQ(subject->update(), expected);
+        return callsFrom(subject->getHandle(), first);
+    }
+
+    Owned<Interface> subject;
 };
 
 } // namespace environment_test

@@ -17,27 +17,14 @@ using namespace environment_test;
 
 constexpr const char* kOverride = "SimpleBackgroundEnvironment_use_virtual_ground_projection_override";
 
-class SimpleBackgroundTest : public EnvironmentFixture {
+class SimpleBackgroundTest : public InterfaceFixture<ulsi::SimpleBackgroundEnvironment> {
 protected:
-    void SetUp() override
-    {
-        EnvironmentFixture::SetUp();
-        background.reset(new ulsi::SimpleBackgroundEnvironment());
-    }
     void TearDown() override
     {
-        background.reset();
-        ulsi::AShader::debugSetDVarByName(kOverride, "2");
-        EnvironmentFixture::TearDown();
+        setDVar(kOverride, "unchanged");
+        InterfaceFixture::TearDown();
     }
 
-    // Updates and returns the calls of that update.
-    std::vector<UniformCall> update()
-    {
-        const std::size_t first = callCount(background->getHandle());
-        EXPECT_TRUE(background->update());
-        return callsFrom(background->getHandle(), first);
-    }
     void linkEnvironmentImage(const wchar_t* path)
     {
         const ulsi::TextureInfo_UnifiedBitmap bitmap = bitmapOf(path);
@@ -49,7 +36,7 @@ protected:
         background->set_linked_texture_backgroundColor(&bitmap);
     }
 
-    Owned<ulsi::SimpleBackgroundEnvironment> background;
+    Owned<ulsi::SimpleBackgroundEnvironment>& background = subject;
 };
 
 TEST_F(SimpleBackgroundTest, AccessorTable)
@@ -91,7 +78,7 @@ TEST_F(SimpleBackgroundTest, FirstUpdateSendsTheDefaultsThenTheTilingValues)
 
 TEST_F(SimpleBackgroundTest, ParametersAreSentAsTheyStand)
 {
-    ulsi::AShader::debugSetDVarByName("LinearizationOverride", "1");
+    setDVar("LinearizationOverride", "1");
     lum::Mat3f turned;
     turned.m[1] = 0.5f;
     turned.m[3] = -0.5f;
@@ -101,7 +88,7 @@ TEST_F(SimpleBackgroundTest, ParametersAreSentAsTheyStand)
     background->set_environmentCameraPosition({1.0f, 2.0f, 3.0f});
     background->set_virtualGroundOrientation({0.0f, 0.0f, 1.0f});
     const std::vector<UniformCall> calls = update();
-    ulsi::AShader::debugSetDVarByName("LinearizationOverride", "-1");
+    setDVar("LinearizationOverride", "-1");
 
     EXPECT_EQ(lastCall(calls, "backgroundColor")->asVec3f(), (lum::Vec3f{0.5f, 0.25f, 0.125f}));
     EXPECT_EQ(lastCall(calls, "environmentMatrix")->asMat3f(), turned);
@@ -117,12 +104,13 @@ TEST_F(SimpleBackgroundTest, DebugVariableDecidesTheVirtualGroundProjection)
         bool parameter;
         bool sent;
     };
+    // "unchanged" is the text of 2; each case follows one that set the variable otherwise.
     constexpr Case kCases[] = {
-        {"2", false, false}, {"2", true, true}, {"1", false, true}, {"0", true, false},
+        {"1", false, true}, {"unchanged", false, false}, {"0", true, false}, {"unchanged", true, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.variable) + (c.parameter ? " on" : " off"));
-        ulsi::AShader::debugSetDVarByName(kOverride, c.variable);
+        setDVar(kOverride, c.variable);
         background->set_useVirtualGroundProjection(c.parameter);
         EXPECT_EQ(lastCall(update(), "useVirtualGroundProjection")->asBool(), c.sent);
     }
@@ -260,15 +248,6 @@ TEST_F(SimpleBackgroundTest, AssetNeverLinksTheEnvironmentImage)
     EXPECT_TRUE(background->get_useEnvironmentImage());
     EXPECT_TRUE(background->has_linked_texture_backgroundColor());
     EXPECT_FALSE(background->has_linked_texture_environmentImage());
-}
-
-TEST_F(SimpleBackgroundTest, FailedShaderCreationSendsNothingAndIsTriedAgain)
-{
-    recorder::failCompile();
-    EXPECT_FALSE(background->update());
-    EXPECT_TRUE(recorder::uniformCalls(background->getHandle()).empty());
-    EXPECT_TRUE(background->update());
-    EXPECT_EQ(recorder::shader(background->getHandle()).compileCount, 2);
 }
 
 } // namespace

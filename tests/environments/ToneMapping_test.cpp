@@ -16,19 +16,13 @@ using namespace environment_test;
 using ulsi_test::FakeToneMappingParameters;
 
 // A gradient with its shader made, so tone mapping and tiling have a shader that declares their uniforms.
-class ToneMappingTest : public EnvironmentFixture {
+class ToneMappingTest : public InterfaceFixture<ulsi::BackgroundGradient> {
 protected:
     void SetUp() override
     {
-        EnvironmentFixture::SetUp();
-        background.reset(new ulsi::BackgroundGradient());
+        InterfaceFixture::SetUp();
         ASSERT_TRUE(background->update());
         recorder::reset();
-    }
-    void TearDown() override
-    {
-        background.reset();
-        EnvironmentFixture::TearDown();
     }
 
     lum::THandle& shader() { return background->getHandle(); }
@@ -41,11 +35,11 @@ protected:
         return flags;
     }
 
-    // The host's objects outlive the background, which holds references on them until its end.
+    // The host's objects outlive the background, which the fixture ends before them.
     FakeToneMappingParameters held{1.0f};
     FakeToneMappingParameters equal{1.0f};
     FakeToneMappingParameters other{2.0f};
-    Owned<ulsi::BackgroundGradient> background;
+    Owned<ulsi::BackgroundGradient>& background = subject;
 };
 
 TEST_F(ToneMappingTest, NewBackgroundSendsToneMappingOffOnceThenNothing)
