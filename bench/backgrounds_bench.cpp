@@ -43,9 +43,10 @@ void startLibrary()
     static ulsi_test::InMemoryImageReader reader;
     static const bool started = [] {
         for (const wchar_t* path : {L"picture.png", L"sky.png"})
-            reader.addImage(ulsi::UnicodeString(path),
-                            ulsi_test::InMemoryImage::generate(64, 48, 3, ulsi::AImageReader::PixelDataInt8,
-                                                               [](int x, int y, int c) { return (x + y + c) % 256; }));
+            reader.addImage(
+                ulsi::UnicodeString(path),
+                ulsi_test::InMemoryImage::generate(64, 48, 3, ulsi::AImageReader::PixelDataInt8,
+                                                   [](int x, int y, int c) { return (x + y + c) % 256; }));
         ulsi::AShader::init(&reader, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
         ulsi::usePrecompiledShaders.set("false");
         return true;
@@ -108,7 +109,8 @@ std::vector<Step> stepsOfOneUpdate(ulsi::AShader& background)
         if (entry.handle != shader) continue;
         if (entry.op == "beginEdit") steps.push_back({Step::Begin, {}});
         if (entry.op == "endEdit") steps.push_back({Step::End, {}});
-        if (entry.op.rfind("setUniform", 0) == 0 && next < calls.size()) steps.push_back({Step::Uniform, calls[next++]});
+        if (entry.op.rfind("setUniform", 0) == 0 && next < calls.size())
+            steps.push_back({Step::Uniform, calls[next++]});
     }
     return steps;
 }
@@ -118,20 +120,45 @@ void replay(lum::Shader* shader, const recorder::UniformCall& call)
     using K = recorder::UniformKind;
     const char* name = call.name.c_str();
     switch (call.kind) {
-    case K::Bool: shader->setUniform1b(name, call.asBool()); break;
-    case K::Int: shader->setUniform1i(name, call.asInt()); break;
-    case K::Float: shader->setUniform1f(name, call.asFloat()); break;
-    case K::Float2: shader->setUniform2f(name, call.asVec2f()); break;
-    case K::Int2: shader->setUniform2i(name, call.asVec2i()); break;
-    case K::Float3: shader->setUniform3f(name, call.asVec3f()); break;
-    case K::Float4: shader->setUniform4f(name, call.asVec4f()); break;
-    case K::Float3x3: shader->setUniform3x3f(name, call.transpose, call.asMat3f()); break;
-    case K::Float4x4: shader->setUniform4x4f(name, call.transpose, call.asMat4f()); break;
-    case K::Texture1D: shader->setUniformTexture1D(name, call.texture); break;
-    case K::Texture2D: shader->setUniformTexture2D(name, call.texture); break;
-    case K::TextureCube: shader->setUniformTextureCube(name, call.texture); break;
+    case K::Bool:
+        shader->setUniform1b(name, call.asBool());
+        break;
+    case K::Int:
+        shader->setUniform1i(name, call.asInt());
+        break;
+    case K::Float:
+        shader->setUniform1f(name, call.asFloat());
+        break;
+    case K::Float2:
+        shader->setUniform2f(name, call.asVec2f());
+        break;
+    case K::Int2:
+        shader->setUniform2i(name, call.asVec2i());
+        break;
+    case K::Float3:
+        shader->setUniform3f(name, call.asVec3f());
+        break;
+    case K::Float4:
+        shader->setUniform4f(name, call.asVec4f());
+        break;
+    case K::Float3x3:
+        shader->setUniform3x3f(name, call.transpose, call.asMat3f());
+        break;
+    case K::Float4x4:
+        shader->setUniform4x4f(name, call.transpose, call.asMat4f());
+        break;
+    case K::Texture1D:
+        shader->setUniformTexture1D(name, call.texture);
+        break;
+    case K::Texture2D:
+        shader->setUniformTexture2D(name, call.texture);
+        break;
+    case K::TextureCube:
+        shader->setUniformTextureCube(name, call.texture);
+        break;
     case K::Float2Array:
-    case K::Float3Array: break;
+    case K::Float3Array:
+        break;
     }
 }
 

@@ -25,10 +25,10 @@ struct MapRule {
     int amountComponents;
 };
 
-constexpr MapRule kDiffuseMap{4, true, "u_diffuseMapEnable", "u_diffuseMap", "u_diffuseTransform",
-                              "u_diffuseAmount", 3};
-constexpr MapRule kCutoutMap{3, false, "u_cutoutMapEnable", "u_cutoutMap", "u_cutoutTransform", "u_cutoutAmount",
-                             1};
+constexpr MapRule kDiffuseMap{
+    4, true, "u_diffuseMapEnable", "u_diffuseMap", "u_diffuseTransform", "u_diffuseAmount", 3};
+constexpr MapRule kCutoutMap{
+    3, false, "u_cutoutMapEnable", "u_cutoutMap", "u_cutoutTransform", "u_cutoutAmount", 1};
 
 struct MapUpdate {
     bool enabled = false;
@@ -47,8 +47,8 @@ MapUpdate updateMap(lum::THandle& shader, const AParameter& parameter, TextureRe
     if (const TextureInfo* linked = parameter.getLinkedTexture()) {
         map.transform = InterfaceUtil::convert3fTransformMatrix(InterfaceUtil::calcTransformMatrix(*linked));
         lum::Vec3f amount;
-        map.enabled = InterfaceUtil::UpdateTexture(ref, linked, map.transform, amount, false, rule.channels, false,
-                                                   1.0f, rule.linearize, false, false);
+        map.enabled = InterfaceUtil::UpdateTexture(ref, linked, map.transform, amount, false, rule.channels,
+                                                   false, 1.0f, rule.linearize, false, false);
         if (map.enabled) {
             EditBracket<lum::Shader> edit(shader);
             if (edit && rule.amountComponents == 3) edit->setUniform3f(rule.amountUniform, amount);
@@ -111,9 +111,9 @@ bool BackgroundGeometry::updateHandle()
     bool backgroundFailed = false;
     if (const TextureInfo* linked = background_texture_.getLinkedTexture()) {
         const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(linked);
-        const bool loaded = bitmap != nullptr &&
-                            InterfaceUtil::createTexture(backgroundTextureRef, bitmap->get_fileName(), kRepeat,
-                                                         kRepeat, false, false, true) == StatusSuccess;
+        const bool loaded = bitmap != nullptr && InterfaceUtil::createTexture(
+                                                     backgroundTextureRef, bitmap->get_fileName(), kRepeat,
+                                                     kRepeat, false, false, true) == StatusSuccess;
         if (!loaded) {
             backgroundTextureRef.clear();
             backgroundSwitch = false;

@@ -39,7 +39,8 @@ BackgroundImage::~BackgroundImage() = default;
 
 bool BackgroundImage::updateHandle()
 {
-    if (!hasValidHandle() && !createNewLumoraShader(UnicodeString(L"ImageBackground"), UnicodeString(), false))
+    if (!hasValidHandle() &&
+        !createNewLumoraShader(UnicodeString(L"ImageBackground"), UnicodeString(), false))
         return false;
     AEnvironment::updateHandle();
 
@@ -65,12 +66,15 @@ bool BackgroundImage::updateHandle()
             if (hasZeroComponent(backgroundRenderTargetResolution_.value())) return false;
             if (edit) edit->setUniform2i("renderTargetResolution", backgroundRenderTargetResolution_.value());
         }
-        if (edit) edit->setUniform1i("imageRotationAngle", imageQuarterTurns(backgroundImageRotationAngle_.value()));
+        if (edit)
+            edit->setUniform1i("imageRotationAngle",
+                               imageQuarterTurns(backgroundImageRotationAngle_.value()));
     }
 
     // No picture, or one that cannot be loaded, releases the texture and unbinds it, so that the shader
     // neither shows an image the host took away nor names a texture that was released.
-    const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(background_texture_.getLinkedTexture());
+    const auto* bitmap =
+        dynamic_cast<const TextureInfo_UnifiedBitmap*>(background_texture_.getLinkedTexture());
     if (bitmap != nullptr)
         InterfaceUtil::createTexture(backgroundTextureRef, bitmap->get_fileName(), bitmap->get_repeatU(),
                                      bitmap->get_repeatV(), bitmap->get_invert(), false, false);

@@ -16,9 +16,9 @@ namespace {
 
 constexpr lum::THandle kNoTexture = lum::invalidHandle(lum::ClassTexture);
 
-// The ground's debug variables. Each name has always been defined twice: the console lists every name twice
-// and a setting by name counts two, which developers' override files and scripts have come to expect, so
-// the second set stays; nothing reads it.
+// The ground's debug variables. Every name has a second definition that nothing reads: the console lists
+// both entries, a setting by name sets both and counts two, and a setting by the console's index reaches one
+// entry, which matters only when it is one the ground reads.
 struct EnvironmentGroundDVars {
     // Used instead of the parameter while cameraPositionOverride is on.
     DVarDoubleArray cameraPosition{"environment_ground_camera_position", 3, 0.0};
@@ -28,7 +28,8 @@ struct EnvironmentGroundDVars {
     DVarDouble roughness{"environment_ground_roughness", -1.0};
     // Above 0 replaces the radius.
     DVarDouble radius{"environment_ground_radius", -1.0};
-    DVarTristate usePivotBasedProjection{"environment_ground_use_pivot_based_projection", DVarTristate::unchanged};
+    DVarTristate usePivotBasedProjection{"environment_ground_use_pivot_based_projection",
+                                         DVarTristate::unchanged};
 };
 
 EnvironmentGroundDVars environmentGroundDVars;
@@ -72,7 +73,7 @@ float EnvironmentGround::groundRadiusFromCamera(const lum::Vec3f& camera) const
     const lum::Vec3f orientation = ground_orientation_.value();
     const float height = almostEqualVectors(orientation, lum::Vec3f{0.0f, 0.0f, 1.0f})   ? camera.z
                          : almostEqualVectors(orientation, lum::Vec3f{1.0f, 0.0f, 0.0f}) ? camera.x
-                                                                                        : camera.y;
+                                                                                         : camera.y;
     float radius = ground_radius_.value() > 0.0f ? ground_radius_.value() : 10.0f * height;
     const double forced = environmentGroundDVars.radius.value();
     if (forced > 0.0) radius = static_cast<float>(forced);
@@ -81,16 +82,19 @@ float EnvironmentGround::groundRadiusFromCamera(const lum::Vec3f& camera) const
 
 bool EnvironmentGround::updateHandle()
 {
-    if (!hasValidHandle() && !createNewLumoraShader(UnicodeString(L"EnvironmentGround"), UnicodeString(), true))
+    if (!hasValidHandle() &&
+        !createNewLumoraShader(UnicodeString(L"EnvironmentGround"), UnicodeString(), true))
         return false;
     lum::THandle& shader = getHandle();
 
     const bool cube = environment_image_has_cube_format_.value();
     bool bound = false;
-    if (const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(environment_image_.getLinkedTexture())) {
+    if (const auto* bitmap =
+            dynamic_cast<const TextureInfo_UnifiedBitmap*>(environment_image_.getLinkedTexture())) {
         bound = loadEnvironmentImage(*bitmap, cube, environmentCubeRef, environmentLatLongRef);
         EditBracket<lum::Shader> edit(shader);
-        if (edit && bound && cube) edit->setUniformTextureCube("environment_map_cube", environmentCubeRef.handle());
+        if (edit && bound && cube)
+            edit->setUniformTextureCube("environment_map_cube", environmentCubeRef.handle());
         if (edit && bound && !cube)
             edit->setUniformTexture2D("environment_map_latlong", environmentLatLongRef.handle());
     }
@@ -117,8 +121,8 @@ bool EnvironmentGround::updateHandle()
     edit->setUniform3f("upper_hemisphere_average_color", upper_hemisphere_average_color_.value());
     edit->setUniform1b("reflections", environmentGroundDVars.reflections.value(reflections_.value()));
     edit->setUniform1f("roughness", roughness >= 0.0 ? static_cast<float>(roughness) : roughness_.value());
-    edit->setUniform1b("use_pivot_based_projection",
-                       environmentGroundDVars.usePivotBasedProjection.value(use_pivot_based_projection_.value()));
+    edit->setUniform1b("use_pivot_based_projection", environmentGroundDVars.usePivotBasedProjection.value(
+                                                         use_pivot_based_projection_.value()));
     edit->setUniform1b("use_ground_solid_color", use_ground_solid_color_.value());
     edit->setUniform3f("ground_solid_color", linearizeColor(ground_solid_color_.value()));
     return true;

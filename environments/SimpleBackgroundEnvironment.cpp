@@ -13,8 +13,9 @@ namespace Ulvo::LumoraShaderInterface {
 namespace {
 
 // 2 leaves the projection to the parameter; 1 forces it on, 0 off.
-DVarTristate useVirtualGroundProjectionOverride("SimpleBackgroundEnvironment_use_virtual_ground_projection_override",
-                                                DVarTristate::unchanged);
+DVarTristate
+    useVirtualGroundProjectionOverride("SimpleBackgroundEnvironment_use_virtual_ground_projection_override",
+                                       DVarTristate::unchanged);
 
 constexpr auto kRepeat = static_cast<TextureInfo_UnifiedBitmap::textureRepeatMode>(1);
 constexpr lum::THandle kNoTexture = lum::invalidHandle(lum::ClassTexture);

@@ -48,7 +48,8 @@ bool IToneMapping::ReverseToneMappingEnabled() const
 
 void IToneMapping::replaceParameters(ILumoraToneMappingParameters* parameters)
 {
-    ILumoraToneMappingParameters* previous = toneMappingParameters.exchange(parameters, std::memory_order_acq_rel);
+    ILumoraToneMappingParameters* previous =
+        toneMappingParameters.exchange(parameters, std::memory_order_acq_rel);
     if (previous != nullptr) previous->ReleaseRef();
 }
 

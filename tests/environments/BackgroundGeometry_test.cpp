@@ -45,10 +45,10 @@ TEST_F(BackgroundGeometryTest, FirstUpdateSendsTheDefaultsAndNoTexture)
     const std::vector<UniformCall> calls = update();
     EXPECT_EQ(recorder::shader(material->getHandle()).name, "BackgroundGeometry");
     EXPECT_EQ(namesOf(calls),
-              (std::vector<std::string>{"u_diffuseColor", "u_diffuseMapEnable", "u_cutoutMapEnable", "u_groundPlane",
-                                        "u_glossiness", "u_brdfCurvePower", "u_brdf00Reflectivity",
-                                        "u_brdf90Reflectivity", "u_hasBackgroundTexture", "u_emissiveScale",
-                                        "u_showroom"}));
+              (std::vector<std::string>{"u_diffuseColor", "u_diffuseMapEnable", "u_cutoutMapEnable",
+                                        "u_groundPlane", "u_glossiness", "u_brdfCurvePower",
+                                        "u_brdf00Reflectivity", "u_brdf90Reflectivity",
+                                        "u_hasBackgroundTexture", "u_emissiveScale", "u_showroom"}));
     EXPECT_EQ(lastCall(calls, "u_diffuseColor")->asVec3f(), (lum::Vec3f{0.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(lastCall(calls, "u_diffuseMapEnable")->asBool());
     EXPECT_FALSE(lastCall(calls, "u_cutoutMapEnable")->asBool());
@@ -129,8 +129,8 @@ TEST_F(BackgroundGeometryTest, DiffuseMapWaitsForAGroundPlaneOrAShowroom)
     EXPECT_EQ(descriptorOf(map.texture).texelType, 2) << "linearized";
     const UniformCall transform = *lastCall(calls, "u_diffuseTransform");
     EXPECT_TRUE(transform.transpose);
-    EXPECT_EQ(transform.asMat3f(),
-              ulsi::InterfaceUtil::convert3fTransformMatrix(ulsi::InterfaceUtil::calcTransformMatrix(diffuse)));
+    EXPECT_EQ(transform.asMat3f(), ulsi::InterfaceUtil::convert3fTransformMatrix(
+                                       ulsi::InterfaceUtil::calcTransformMatrix(diffuse)));
     EXPECT_NE(transform.asMat3f(), lum::Mat3f()) << "the bitmap's placement is in it";
 
     // Switched off again: nothing is released, the map is only disabled.
@@ -304,7 +304,8 @@ TEST_F(BackgroundGeometryTest, CloneCopiesParametersButNotTheMixInOrTheTextures)
     EXPECT_EQ(copy->get_glossiness(), 0.3f);
     EXPECT_TRUE(copy->get_has_background_texture());
     ASSERT_NE(copy->get_linked_texture_background_texture(), nullptr);
-    EXPECT_NE(copy->get_linked_texture_background_texture(), material->get_linked_texture_background_texture());
+    EXPECT_NE(copy->get_linked_texture_background_texture(),
+              material->get_linked_texture_background_texture());
     EXPECT_EQ(copy->ExtraColorAndAlpha(), nullptr);
     EXPECT_FALSE(copy->ExtraColorAndAlphaIsOnlyAlpha());
     EXPECT_EQ(recorder::liveHandles(lum::ClassTexture).size(), 1u) << "the copy made no texture";

@@ -27,11 +27,10 @@ TEST_F(BackgroundGradientTest, FirstUpdateSendsTheDefaultsThenTheTilingValues)
     ASSERT_TRUE(gradient->update());
     const std::vector<UniformCall> calls = recorder::uniformCalls(gradient->getHandle());
     EXPECT_EQ(recorder::shader(gradient->getHandle()).name, "GradientBackground");
-    EXPECT_EQ(namesOf(calls), (std::vector<std::string>{"u_hasLightRepresentation", "twoColorsOnly",
-                                                        "backgroundTopColor", "backgroundMiddleColor",
-                                                        "backgroundBottomColor", "rotationAngle",
-                                                        "u_tilingPosition", "u_tilingFullImageSize",
-                                                        "u_tilingEnabled"}));
+    EXPECT_EQ(namesOf(calls),
+              (std::vector<std::string>{"u_hasLightRepresentation", "twoColorsOnly", "backgroundTopColor",
+                                        "backgroundMiddleColor", "backgroundBottomColor", "rotationAngle",
+                                        "u_tilingPosition", "u_tilingFullImageSize", "u_tilingEnabled"}));
     EXPECT_TRUE(lastCall(calls, "twoColorsOnly")->asBool());
     for (const char* colour : {"backgroundTopColor", "backgroundMiddleColor", "backgroundBottomColor"})
         EXPECT_EQ(lastCall(calls, colour)->asVec3f(), (lum::Vec3f{0.7f, 0.7f, 0.7f})) << colour;

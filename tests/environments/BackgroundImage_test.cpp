@@ -35,11 +35,10 @@ TEST_F(BackgroundImageTest, NewBackgroundIsFittedWithoutResolutionsOrPicture)
 {
     const std::vector<UniformCall> calls = update();
     EXPECT_EQ(recorder::shader(background->getHandle()).name, "ImageBackground");
-    EXPECT_EQ(namesOf(calls), (std::vector<std::string>{"u_hasLightRepresentation", "backgroundColor", "uv_scale",
-                                                        "uv_offset", "layoutType", "keepAspectRatio",
-                                                        "imageRotationAngle", "backgroundImage",
-                                                        "u_tilingPosition", "u_tilingFullImageSize",
-                                                        "u_tilingEnabled"}));
+    EXPECT_EQ(namesOf(calls), (std::vector<std::string>{
+                                  "u_hasLightRepresentation", "backgroundColor", "uv_scale", "uv_offset",
+                                  "layoutType", "keepAspectRatio", "imageRotationAngle", "backgroundImage",
+                                  "u_tilingPosition", "u_tilingFullImageSize", "u_tilingEnabled"}));
     EXPECT_EQ(lastCall(calls, "backgroundColor")->asVec3f(), (lum::Vec3f{0.7f, 0.7f, 0.7f}));
     EXPECT_EQ(lastCall(calls, "uv_scale")->asVec2f(), (lum::Vec2f{1.0f, 1.0f}));
     EXPECT_EQ(lastCall(calls, "uv_offset")->asVec2i(), (lum::Vec2i{0, 0}));
@@ -53,8 +52,8 @@ TEST_F(BackgroundImageTest, NewBackgroundIsFittedWithoutResolutionsOrPicture)
 
 TEST_F(BackgroundImageTest, LayoutDecidesWhichResolutionsAreRequired)
 {
-    const std::vector<std::string> head{"u_hasLightRepresentation", "backgroundColor", "uv_scale", "uv_offset",
-                                        "layoutType"};
+    const std::vector<std::string> head{"u_hasLightRepresentation", "backgroundColor", "uv_scale",
+                                        "uv_offset", "layoutType"};
     const std::vector<std::string> tail{"imageRotationAngle", "backgroundImage", "u_tilingPosition",
                                         "u_tilingFullImageSize", "u_tilingEnabled"};
     auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -75,16 +74,48 @@ TEST_F(BackgroundImageTest, LayoutDecidesWhichResolutionsAreRequired)
     };
     const Case kCases[] = {
         {"fitted, fixed ratio, no resolution", true, false, true, {0, 0}, {0, 0}, false, 0, {}, false},
-        {"fitted, fixed ratio", true, false, true, {1920, 1080}, {0, 0}, true, 0,
-         {"imageResolution", "keepAspectRatio"}, true},
+        {"fitted, fixed ratio",
+         true,
+         false,
+         true,
+         {1920, 1080},
+         {0, 0},
+         true,
+         0,
+         {"imageResolution", "keepAspectRatio"},
+         true},
         {"fitted ignores tiling", true, true, false, {0, 0}, {0, 0}, true, 0, {"keepAspectRatio"}, true},
         {"placed, image height 0", false, false, false, {640, 0}, {800, 600}, false, 1, {}, false},
-        {"placed, target height 0", false, false, false, {640, 480}, {800, 0}, false, 1,
-         {"imageResolution", "keepAspectRatio"}, false},
-        {"placed", false, false, false, {640, 480}, {800, 600}, true, 1,
-         {"imageResolution", "keepAspectRatio", "renderTargetResolution"}, true},
-        {"tiled", false, true, true, {64, 32}, {800, 600}, true, 2,
-         {"imageResolution", "keepAspectRatio", "renderTargetResolution"}, true},
+        {"placed, target height 0",
+         false,
+         false,
+         false,
+         {640, 480},
+         {800, 0},
+         false,
+         1,
+         {"imageResolution", "keepAspectRatio"},
+         false},
+        {"placed",
+         false,
+         false,
+         false,
+         {640, 480},
+         {800, 600},
+         true,
+         1,
+         {"imageResolution", "keepAspectRatio", "renderTargetResolution"},
+         true},
+        {"tiled",
+         false,
+         true,
+         true,
+         {64, 32},
+         {800, 600},
+         true,
+         2,
+         {"imageResolution", "keepAspectRatio", "renderTargetResolution"},
+         true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -72,11 +72,11 @@ TEST_F(EnvironmentGroundTest, FirstUpdateUnbindsTheImagesThenSendsTheDefaults)
     const std::vector<UniformCall> calls = update();
     EXPECT_EQ(recorder::shader(ground->getHandle()).name, "EnvironmentGround");
     EXPECT_EQ(namesOf(calls),
-              (std::vector<std::string>{"environment_map_latlong", "environment_map_cube", "enabled",
-                                        "environment_matrix", "use_envmap_latlong", "environment_camera_position",
-                                        "ground_radius", "ground_center", "upper_hemisphere_average_color",
-                                        "reflections", "roughness", "use_pivot_based_projection",
-                                        "use_ground_solid_color", "ground_solid_color"}));
+              (std::vector<std::string>{
+                  "environment_map_latlong", "environment_map_cube", "enabled", "environment_matrix",
+                  "use_envmap_latlong", "environment_camera_position", "ground_radius", "ground_center",
+                  "upper_hemisphere_average_color", "reflections", "roughness", "use_pivot_based_projection",
+                  "use_ground_solid_color", "ground_solid_color"}));
     EXPECT_EQ(lastCall(calls, "environment_map_latlong")->texture, kNoTexture);
     EXPECT_EQ(lastCall(calls, "environment_map_latlong")->kind, recorder::UniformKind::Texture2D);
     EXPECT_EQ(lastCall(calls, "environment_map_cube")->texture, kNoTexture);
@@ -208,7 +208,8 @@ TEST_F(EnvironmentGroundTest, EachVariableIsDefinedTwice)
 
     int effective = 0;
     for (const std::size_t index : registryIndices("environment_ground_radius")) {
-        ASSERT_EQ(ulsi::DVarRegistry::instance().setDVarAt(index, "12", nullptr), ulsi::DVarSetResult::Accepted);
+        ASSERT_EQ(ulsi::DVarRegistry::instance().setDVarAt(index, "12", nullptr),
+                  ulsi::DVarSetResult::Accepted);
         if (radius() == 12.0f) ++effective;
         ulsi::DVarRegistry::instance().setDVarAt(index, "-1", nullptr);
     }

@@ -77,8 +77,8 @@ protected:
     static std::vector<UniformCall> callsFrom(lum::THandle shader, std::size_t first)
     {
         const std::vector<UniformCall> calls = recorder::uniformCalls(shader);
-        return std::vector<UniformCall>(calls.begin() + static_cast<std::ptrdiff_t>(std::min(first, calls.size())),
-                                        calls.end());
+        return std::vector<UniformCall>(
+            calls.begin() + static_cast<std::ptrdiff_t>(std::min(first, calls.size())), calls.end());
     }
     static std::size_t callCount(lum::THandle shader) { return recorder::uniformCalls(shader).size(); }
 

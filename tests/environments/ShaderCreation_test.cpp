@@ -8,10 +8,12 @@ namespace {
 
 using namespace environment_test;
 
-template <class Interface> class ShaderCreationTest : public InterfaceFixture<Interface> {};
+template <class Interface> class ShaderCreationTest : public InterfaceFixture<Interface> {
+};
 
-using Interfaces = ::testing::Types<ulsi::SimpleBackgroundEnvironment, ulsi::BackgroundImage,
-                                    ulsi::BackgroundGradient, ulsi::BackgroundGeometry, ulsi::EnvironmentGround>;
+using Interfaces =
+    ::testing::Types<ulsi::SimpleBackgroundEnvironment, ulsi::BackgroundImage, ulsi::BackgroundGradient,
+                     ulsi::BackgroundGeometry, ulsi::EnvironmentGround>;
 TYPED_TEST_SUITE(ShaderCreationTest, Interfaces);
 
 TYPED_TEST(ShaderCreationTest, FailedCreationSendsNothingAndIsTriedAgain)

@@ -53,16 +53,17 @@ TEST_F(SimpleBackgroundTest, FirstUpdateSendsTheDefaultsThenTheTilingValues)
     EXPECT_EQ(recorder::shader(background->getHandle()).name, "SimpleBackground");
     EXPECT_EQ(namesOf(calls),
               (std::vector<std::string>{"u_hasLightRepresentation", "useBackgroundImage", "backgroundImage",
-                                        "useBackgroundCubeImage", "useBackgroundLatLongImage", "backgroundColor",
-                                        "environmentMatrix", "useVirtualGroundProjection",
+                                        "useBackgroundCubeImage", "useBackgroundLatLongImage",
+                                        "backgroundColor", "environmentMatrix", "useVirtualGroundProjection",
                                         "virtualGroundPlaneHeight", "environmentCameraPosition",
-                                        "virtualGroundOrientation", "u_tilingPosition", "u_tilingFullImageSize",
-                                        "u_tilingEnabled"}));
+                                        "virtualGroundOrientation", "u_tilingPosition",
+                                        "u_tilingFullImageSize", "u_tilingEnabled"}));
     EXPECT_FALSE(lastCall(calls, "useBackgroundImage")->asBool());
     EXPECT_EQ(lastCall(calls, "backgroundImage")->texture, kNoTexture);
     EXPECT_FALSE(lastCall(calls, "useBackgroundCubeImage")->asBool());
     EXPECT_FALSE(lastCall(calls, "useBackgroundLatLongImage")->asBool());
-    EXPECT_EQ(lastCall(calls, "backgroundColor")->asVec3f(), (lum::Vec3f{0.5f, 0.5f, 0.5f})) << "not linearized";
+    EXPECT_EQ(lastCall(calls, "backgroundColor")->asVec3f(), (lum::Vec3f{0.5f, 0.5f, 0.5f}))
+        << "not linearized";
     const UniformCall matrix = *lastCall(calls, "environmentMatrix");
     EXPECT_EQ(matrix.asMat3f(), lum::Mat3f());
     EXPECT_FALSE(matrix.transpose);
@@ -106,7 +107,10 @@ TEST_F(SimpleBackgroundTest, DebugVariableDecidesTheVirtualGroundProjection)
     };
     // "unchanged" is the text of 2; each case follows one that set the variable otherwise.
     constexpr Case kCases[] = {
-        {"1", false, true}, {"unchanged", false, false}, {"0", true, false}, {"unchanged", true, true},
+        {"1", false, true},
+        {"unchanged", false, false},
+        {"0", true, false},
+        {"unchanged", true, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.variable) + (c.parameter ? " on" : " off"));

@@ -31,7 +31,8 @@ protected:
     {
         std::vector<int> flags;
         for (const UniformCall& call : recorder::uniformCalls(shader()))
-            if (call.name == "u_tm_enabled") flags.push_back(call.status == recorder::StatusOk ? call.asBool() : -1);
+            if (call.name == "u_tm_enabled")
+                flags.push_back(call.status == recorder::StatusOk ? call.asBool() : -1);
         return flags;
     }
 
