@@ -5,6 +5,7 @@
 #include "UlvoLumoraShaderInterface/DVar.h"
 #include "core/AShaderLibrary.h"
 #include "support/InMemoryImageReader.h"
+#include "support/ScopedDVar.h"
 
 #include "lum/recorder.h"
 
@@ -23,25 +24,6 @@ class MetalTestMaterial : public ulsi::MetalWardMaterial {
 public:
     ~MetalTestMaterial() override = default;
     using ulsi::MetalWardMaterial::getBuildInMapUVScale;
-};
-
-// A debug variable at the given text for one scope; its earlier text comes back afterwards.
-class ScopedDVar {
-public:
-    ScopedDVar(ulsi::DVar& variable, const char* text) : m_variable(variable)
-    {
-        char previous[64];
-        variable.get(previous, sizeof(previous));
-        m_previous = previous;
-        variable.set(text);
-    }
-    ~ScopedDVar() { m_variable.set(m_previous.c_str()); }
-    ScopedDVar(const ScopedDVar&) = delete;
-    ScopedDVar& operator=(const ScopedDVar&) = delete;
-
-private:
-    ulsi::DVar& m_variable;
-    std::string m_previous;
 };
 
 // The library started in linearization mode 1 with a reader that holds the images the metal tests name;

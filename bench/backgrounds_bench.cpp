@@ -1,0 +1,207 @@
+// Cost of a later update of each background whose inputs did not change: its shader is kept, its images come
+// again from the texture cache and its uniforms are written again. Floor in the same run: the very calls that
+// update makes on the renderer's shader (the same edit brackets and uniform setters with the same values),
+// replayed alone, so the ratio is what the library adds to the renderer's own work.
+
+#include "UlvoLumoraShaderInterface/AShader.h"
+#include "UlvoLumoraShaderInterface/Backgrounds.h"
+#include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
+#include "bench/RendererHistory.h"
+#include "core/AShaderLibrary.h"
+#include "support/InMemoryImageReader.h"
+
+#include "lum/lum.h"
+#include "lum/recorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace ulsi = Ulvo::LumoraShaderInterface;
+namespace recorder = lum::recorder;
+
+namespace {
+
+enum class Background { SimpleWithImages, ImagePlaced, Gradient };
+
+struct Destroy {
+    void operator()(ulsi::AShader* shader) const { shader->destroy(); }
+};
+using BackgroundPtr = std::unique_ptr<ulsi::AShader, Destroy>;
+
+ulsi::TextureInfo_UnifiedBitmap bitmapOf(const wchar_t* path)
+{
+    ulsi::TextureInfo_UnifiedBitmap bitmap;
+    bitmap.set_fileName(ulsi::UnicodeString(path));
+    return bitmap;
+}
+
+void startLibrary()
+{
+    static ulsi_test::InMemoryImageReader reader;
+    static const bool started = [] {
+        for (const wchar_t* path : {L"picture.png", L"sky.png"})
+            reader.addImage(
+                ulsi::UnicodeString(path),
+                ulsi_test::InMemoryImage::generate(64, 48, 3, ulsi::AImageReader::PixelDataInt8,
+                                                   [](int x, int y, int c) { return (x + y + c) % 256; }));
+        ulsi::AShader::init(&reader, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
+        ulsi::usePrecompiledShaders.set("false");
+        return true;
+    }();
+    (void)started;
+}
+
+// Each background as a host would leave it between frames: with its images and a tiled frame.
+BackgroundPtr backgroundOf(Background kind)
+{
+    startLibrary();
+    switch (kind) {
+    case Background::SimpleWithImages: {
+        auto* simple = new ulsi::SimpleBackgroundEnvironment();
+        const ulsi::TextureInfo_UnifiedBitmap picture = bitmapOf(L"picture.png");
+        const ulsi::TextureInfo_UnifiedBitmap sky = bitmapOf(L"sky.png");
+        simple->set_linked_texture_backgroundColor(&picture);
+        simple->set_linked_texture_environmentImage(&sky);
+        simple->set_useEnvironmentImage(true);
+        simple->TilingParameters({0, 0}, {1920, 1080});
+        simple->TilingEnabled(true);
+        return BackgroundPtr(simple);
+    }
+    case Background::ImagePlaced: {
+        auto* image = new ulsi::BackgroundImage();
+        const ulsi::TextureInfo_UnifiedBitmap picture = bitmapOf(L"picture.png");
+        image->set_linked_texture_background_texture(&picture);
+        image->set_backgroundImageFitToScreen(false);
+        image->set_backgroundImageFixedAspectRatio(true);
+        image->set_backgroundImageResolution({64, 48});
+        image->set_backgroundRenderTargetResolution({1920, 1080});
+        image->set_backgroundImageRotationAngle(1.5707964f);
+        return BackgroundPtr(image);
+    }
+    case Background::Gradient: {
+        auto* gradient = new ulsi::BackgroundGradient();
+        gradient->set_gradientUseTwoColors(false);
+        return BackgroundPtr(gradient);
+    }
+    }
+    return nullptr;
+}
+
+// One step of what an update does to its shader: open or close an edit bracket, or one uniform call.
+struct Step {
+    enum Kind { Begin, End, Uniform } kind;
+    recorder::UniformCall call;
+};
+
+// The steps of one update on the background's shader, in order, from the renderer's record.
+std::vector<Step> stepsOfOneUpdate(ulsi::AShader& background)
+{
+    const lum::THandle shader = background.getHandle();
+    recorder::reset();
+    background.update();
+    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(shader);
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    for (const recorder::CallEntry& entry : recorder::callLog()) {
+        if (entry.handle != shader) continue;
+        if (entry.op == "beginEdit") steps.push_back({Step::Begin, {}});
+        if (entry.op == "endEdit") steps.push_back({Step::End, {}});
+        if (entry.op.rfind("setUniform", 0) == 0 && next < calls.size())
+            steps.push_back({Step::Uniform, calls[next++]});
+    }
+    return steps;
+}
+
+void replay(lum::Shader* shader, const recorder::UniformCall& call)
+{
+    using K = recorder::UniformKind;
+    const char* name = call.name.c_str();
+    switch (call.kind) {
+    case K::Bool:
+        shader->setUniform1b(name, call.asBool());
+        break;
+    case K::Int:
+        shader->setUniform1i(name, call.asInt());
+        break;
+    case K::Float:
+        shader->setUniform1f(name, call.asFloat());
+        break;
+    case K::Float2:
+        shader->setUniform2f(name, call.asVec2f());
+        break;
+    case K::Int2:
+        shader->setUniform2i(name, call.asVec2i());
+        break;
+    case K::Float3:
+        shader->setUniform3f(name, call.asVec3f());
+        break;
+    case K::Float4:
+        shader->setUniform4f(name, call.asVec4f());
+        break;
+    case K::Float3x3:
+        shader->setUniform3x3f(name, call.transpose, call.asMat3f());
+        break;
+    case K::Float4x4:
+        shader->setUniform4x4f(name, call.transpose, call.asMat4f());
+        break;
+    case K::Texture1D:
+        shader->setUniformTexture1D(name, call.texture);
+        break;
+    case K::Texture2D:
+        shader->setUniformTexture2D(name, call.texture);
+        break;
+    case K::TextureCube:
+        shader->setUniformTextureCube(name, call.texture);
+        break;
+    case K::Float2Array:
+    case K::Float3Array:
+        break;
+    }
+}
+
+using ulsi_bench::forgetRendererHistory;
+
+void BM_LaterUpdate(benchmark::State& state, Background kind)
+{
+    BackgroundPtr background = backgroundOf(kind);
+    if (!background->update()) state.SkipWithError("first update failed");
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        if (!background->update()) state.SkipWithError("update failed");
+        forgetRendererHistory(state, iteration++);
+    }
+}
+
+void BM_SameUniformCallsAlone(benchmark::State& state, Background kind)
+{
+    BackgroundPtr background = backgroundOf(kind);
+    if (!background->update()) state.SkipWithError("first update failed");
+    const std::vector<Step> steps = stepsOfOneUpdate(*background);
+    const lum::THandle handle = background->getHandle();
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        lum::Shader* shader = nullptr;
+        for (const Step& step : steps) {
+            if (step.kind == Step::Begin) shader = lum::handle_internal::beginEditAs<lum::Shader>(handle);
+            if (step.kind == Step::End) lum::handle_internal::endEdit(handle);
+            if (step.kind == Step::Uniform && shader != nullptr) replay(shader, step.call);
+        }
+        forgetRendererHistory(state, iteration++);
+    }
+    std::size_t uniforms = 0;
+    for (const Step& step : steps)
+        uniforms += step.kind == Step::Uniform ? 1 : 0;
+    state.counters["uniform_calls"] = static_cast<double>(uniforms);
+}
+
+BENCHMARK_CAPTURE(BM_LaterUpdate, SimpleWithImages, Background::SimpleWithImages);
+BENCHMARK_CAPTURE(BM_SameUniformCallsAlone, SimpleWithImages, Background::SimpleWithImages);
+BENCHMARK_CAPTURE(BM_LaterUpdate, ImagePlaced, Background::ImagePlaced);
+BENCHMARK_CAPTURE(BM_SameUniformCallsAlone, ImagePlaced, Background::ImagePlaced);
+BENCHMARK_CAPTURE(BM_LaterUpdate, Gradient, Background::Gradient);
+BENCHMARK_CAPTURE(BM_SameUniformCallsAlone, Gradient, Background::Gradient);
+
+} // namespace
