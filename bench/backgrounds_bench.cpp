@@ -6,7 +6,7 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/Backgrounds.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
-#include "bench/RendererHistory.h"
+#include "bench/BenchSupport.h"
 #include "core/AShaderLibrary.h"
 #include "support/InMemoryImageReader.h"
 
@@ -26,10 +26,7 @@ namespace {
 
 enum class Background { SimpleWithImages, ImagePlaced, Gradient };
 
-struct Destroy {
-    void operator()(ulsi::AShader* shader) const { shader->destroy(); }
-};
-using BackgroundPtr = std::unique_ptr<ulsi::AShader, Destroy>;
+using BackgroundPtr = ulsi_bench::InterfacePtr<ulsi::AShader>;
 
 ulsi::TextureInfo_UnifiedBitmap bitmapOf(const wchar_t* path)
 {
