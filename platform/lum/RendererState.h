@@ -1,12 +1,16 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "CallRecords.h"
 #include "lum/recorder.h"
 
 // The renderer's process-wide state, shared by the handle calls, the object
@@ -39,8 +43,10 @@ struct ObjectRecord {
     std::unique_ptr<Instance> object;
     bool live = true;
     int editDepth = 0;
-    recorder::ShaderState shader;
-    std::map<std::string, recorder::UniformCall> lastAccepted;
+    recorder::ShaderState shader; // its uniformCalls stay empty: the log holds them
+    UniformIndex uniformIndex;    // over shader.uniforms
+    std::vector<AcceptedValue> lastAccepted; // by index of shader.uniforms
+    Ring<std::uint64_t> uniformCalls{recorder::kCallLogCapacity}; // numbers of the setter calls in the log
     recorder::TextureState texture;
     recorder::GeometryState geometry;
     recorder::EntityState entity;
@@ -51,16 +57,17 @@ constexpr int kClassCount = 16;
 
 struct Renderer {
     std::mutex mutex;
-    std::map<THandle, std::unique_ptr<ObjectRecord>> objects;
+    std::unordered_map<THandle, std::unique_ptr<ObjectRecord>> objects;
+    std::deque<THandle> destroyed; // oldest first; their records go beyond kDestroyedRecordsKept
     int nextIndex[kClassCount] = {};
-    std::vector<recorder::CallEntry> log;
+    CallLog log;
     int unmatchedEndEdits = 0;
     std::map<THandle, int> refusedEdits; // refused beginEdit calls whose endEdit is still due
     int callsOutsideEdit = 0;
     std::map<std::pair<std::wstring, std::string>, std::string> precompiled;
     Fault compileFault;
     Fault instantiateFault;
-    std::map<std::string, Fault> uniformFaults;
+    std::map<std::string, Fault, std::less<>> uniformFaults;
     std::map<THandle, Fault> editFaults;
     Fault classEditFaults[kClassCount];
 };
@@ -69,10 +76,15 @@ struct Renderer {
 Renderer& renderer();
 
 std::string handleText(THandle handle);
+// op is a constant text. The detail is formatted by the caller; keep that off
+// the paths that run on every update (see CallLog).
 void logCall(Renderer& state, const char* op, THandle handle, std::string detail, int status);
 
 // The record of a live object for an object call, or null (logged with
 // StatusDeadObject). Counts the call when no bracket of the object is open.
 ObjectRecord* liveRecordForCall(Renderer& state, THandle handle, const char* op);
+
+// A shader's setter calls that the log still holds, oldest first.
+std::vector<recorder::UniformCall> uniformCallsOf(const Renderer& state, const ObjectRecord& record);
 
 } // namespace lum::detail
