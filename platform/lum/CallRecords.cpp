@@ -72,6 +72,8 @@ CallLog::Call& CallLog::append(const char* op, THandle handle, int status)
 void CallLog::add(const char* op, THandle handle, std::string detail, int status)
 {
     Call& call = append(op, handle, status);
+    // Most calls have no detail; the row's own text is then not touched at all.
+    if (detail.empty()) return;
     call.detail = Detail::Owned;
     call.ownedDetail = std::move(detail);
 }
