@@ -85,15 +85,12 @@ constexpr std::wstring_view kExcludedLeafNames[] = {
 constexpr float kTileSampleOffset = 0.001953125f;
 constexpr float kPatternSampleOffset = 0.0675f;
 
-// Every walk asks this of every parameter: the lengths decide most comparisons.
-std::wstring_view nameOf(const AParameter& parameter)
-{
-    return parameter.getName().w_str();
-}
-
+// Every walk asks this of every parameter against a table of names, so the lengths decide most comparisons.
+// The names compared with are ASCII: a name with other characters never equals one, whatever its length.
 bool isNamed(const AParameter& parameter, std::wstring_view name)
 {
-    return nameOf(parameter) == name;
+    const UnicodeString& own = parameter.getName();
+    return static_cast<std::size_t>(own.length()) == name.size() && std::wcscmp(own.w_str(), name.data()) == 0;
 }
 
 bool isBitmapOrBumpMap(const TextureInfo* info)
@@ -115,7 +112,7 @@ void appendUniformLeafName(std::wstring& name, const AParameter* parameter)
     else if (isNamed(*parameter, L"scale"))
         name += L"xform";
     else
-        name += nameOf(*parameter);
+        name += parameter->getName().w_str();
 }
 
 // One parameter's part of a uniform name: "_" and its leaf name, and "_" and the kind of what it links.
@@ -243,9 +240,8 @@ const wchar_t* textureInfoKindName(const TextureInfo* info)
 bool isGraphExcludedParameter(const AParameter* parameter)
 {
     if (parameter->hasLinkedTexture()) return false;
-    const std::wstring_view name = nameOf(*parameter);
     for (std::wstring_view excluded : kExcludedLeafNames)
-        if (name == excluded) return true;
+        if (isNamed(*parameter, excluded)) return true;
     return false;
 }
 
@@ -290,20 +286,45 @@ void ShaderGraphVisitor_GetUniforms::leaveParameter(const AParameter*)
     m_path.pop_back();
 }
 
+namespace {
+
+void openGraphName(std::wstring& text, const AParameter* parameter)
+{
+    text += parameter->getName().w_str();
+    text += L'=';
+    text += textureInfoKindName(parameter->getLinkedTexture());
+    text += L'(';
+}
+
+void closeGraphName(std::wstring& text)
+{
+    stripTrailingCommas(text);
+    text += L"),";
+}
+
+// The visitor's text without its walk: leaves add nothing to it, and a parameter that links a description
+// is never left out, so only linked parameters are visited. Signatures are made on every shader request,
+// also when the variant is known.
+void appendGraphName(std::wstring& text, const AParameter* parameter)
+{
+    const TextureInfo* description = parameter->getLinkedTexture();
+    if (description == nullptr) return;
+    openGraphName(text, parameter);
+    for (const AParameter* inner : *description)
+        appendGraphName(text, inner);
+    closeGraphName(text);
+}
+
+} // namespace
+
 void ShaderGraphVisitor_GetShaderName::enterParameter(const AParameter* parameter)
 {
-    if (!parameter->hasLinkedTexture()) return;
-    m_text += parameter->getName().w_str();
-    m_text += L'=';
-    m_text += textureInfoKindName(parameter->getLinkedTexture());
-    m_text += L'(';
+    if (parameter->hasLinkedTexture()) openGraphName(m_text, parameter);
 }
 
 void ShaderGraphVisitor_GetShaderName::leaveParameter(const AParameter* parameter)
 {
-    if (!parameter->hasLinkedTexture()) return;
-    stripTrailingCommas(m_text);
-    m_text += L"),";
+    if (parameter->hasLinkedTexture()) closeGraphName(m_text);
 }
 
 void ShaderGraphVisitor_GetShaderCode::enterParameter(const AParameter* parameter)
@@ -354,9 +375,9 @@ void collectGraphLeaves(const AParameter* parameter, std::vector<GraphLeaf>& lea
 UnicodeString getParameterGraphName(const AParameter* parameter)
 {
     if (parameter == nullptr || !parameter->hasLinkedTexture()) return UnicodeString();
-    ShaderGraphVisitor_GetShaderName visitor;
-    visitor.traverse(parameter);
-    return UnicodeString(visitor.text().c_str());
+    std::wstring text;
+    appendGraphName(text, parameter);
+    return UnicodeString(text.c_str());
 }
 
 UnicodeString getProceduralGraphSignature(const AMaterial* material)
@@ -365,9 +386,7 @@ UnicodeString getProceduralGraphSignature(const AMaterial* material)
     std::wstring signature;
     for (const AParameter* parameter : *material) {
         if (!parameter->hasLinkedTexture() || isBitmapOrBumpMap(parameter->getLinkedTexture())) continue;
-        ShaderGraphVisitor_GetShaderName visitor;
-        visitor.traverse(parameter);
-        signature += visitor.text();
+        appendGraphName(signature, parameter);
     }
     stripTrailingCommas(signature);
     return UnicodeString(signature.c_str());
