@@ -197,8 +197,9 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
         TextureRef texture;
 
         const LeafUniformKind kind = graphLeaf.kind;
-        const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(owner);
-        if (kind == LeafUniformKind::Texture2D && bitmap != nullptr) {
+        const auto* bitmap =
+            kind == LeafUniformKind::Texture2D ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(owner) : nullptr;
+        if (bitmap != nullptr) {
             TextureParameters key(UnicodeString(), false, false);
             if (containsAny(name, kNormalMapUniforms)) {
                 normalSwitch = true;

@@ -87,10 +87,15 @@ constexpr float kPatternSampleOffset = 0.0675f;
 
 // Every walk asks this of every parameter against a table of names, so the lengths decide most comparisons.
 // The names compared with are ASCII: a name with other characters never equals one, whatever its length.
+bool isNamed(const UnicodeString& own, std::size_t length, std::wstring_view name)
+{
+    return length == name.size() && std::wcscmp(own.w_str(), name.data()) == 0;
+}
+
 bool isNamed(const AParameter& parameter, std::wstring_view name)
 {
     const UnicodeString& own = parameter.getName();
-    return static_cast<std::size_t>(own.length()) == name.size() && std::wcscmp(own.w_str(), name.data()) == 0;
+    return isNamed(own, static_cast<std::size_t>(own.length()), name);
 }
 
 bool isBitmapOrBumpMap(const TextureInfo* info)
@@ -240,8 +245,10 @@ const wchar_t* textureInfoKindName(const TextureInfo* info)
 bool isGraphExcludedParameter(const AParameter* parameter)
 {
     if (parameter->hasLinkedTexture()) return false;
+    const UnicodeString& name = parameter->getName();
+    const auto length = static_cast<std::size_t>(name.length());
     for (std::wstring_view excluded : kExcludedLeafNames)
-        if (isNamed(*parameter, excluded)) return true;
+        if (isNamed(name, length, excluded)) return true;
     return false;
 }
 

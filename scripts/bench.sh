@@ -31,4 +31,7 @@ fi
 
 build/bench/bench/ulsi_bench "${arguments[@]}" >build/bench/bench-console.txt
 echo
+if [ "$quick" -eq 1 ]; then
+  echo "Quick mode: one short run each, before the renderer's history reaches its bound; not a measurement."
+fi
 python3 scripts/bench_table.py bench/goals.tsv "$results"
