@@ -67,7 +67,7 @@ private:
 // A setter call as it arrives, pointing at the caller's data.
 struct UniformArguments {
     const char* name = nullptr; // may be null
-    std::size_t nameLength = 0; // measured once, where the call enters the renderer
+    std::size_t nameLength = 0; // measured once, where the arguments are gathered
     recorder::UniformKind kind = recorder::UniformKind::Float;
     const void* floats = nullptr; // floatCount floats in order, read as bytes (arrays of vectors too)
     int floatCount = 0;

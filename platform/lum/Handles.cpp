@@ -55,8 +55,12 @@ std::unique_ptr<Instance> makeObject(THandle handle)
 
 ObjectRecord* findRecord(Renderer& state, THandle handle)
 {
+    if (handle == state.lastFoundHandle && handle != 0) return state.lastFound;
     auto found = state.objects.find(handle);
-    return found == state.objects.end() ? nullptr : found->second.get();
+    if (found == state.objects.end()) return nullptr;
+    state.lastFoundHandle = handle;
+    state.lastFound = found->second.get();
+    return state.lastFound;
 }
 
 ObjectRecord* findLive(Renderer& state, THandle handle)
@@ -75,6 +79,13 @@ std::vector<recorder::UniformCall> uniformCallsOf(const Renderer& state, const O
         if (std::optional<recorder::UniformCall> call = state.log.uniformCall(record.uniformCalls[i]))
             calls.push_back(std::move(*call));
     return calls;
+}
+
+ObjectMap::iterator eraseRecord(Renderer& state, ObjectMap::iterator record)
+{
+    state.lastFoundHandle = 0;
+    state.lastFound = nullptr;
+    return state.objects.erase(record);
 }
 
 std::string handleText(THandle handle)
@@ -150,7 +161,8 @@ void destroy(THandle handle)
         if (state.destroyed.size() > recorder::kDestroyedRecordsKept) {
             // A record whose bracket is still open keeps its object for the caller; reset drops it later.
             ObjectRecord* oldest = findRecord(state, state.destroyed.front());
-            if (oldest && !oldest->live && oldest->editDepth == 0) state.objects.erase(state.destroyed.front());
+            if (oldest && !oldest->live && oldest->editDepth == 0)
+                eraseRecord(state, state.objects.find(state.destroyed.front()));
             state.destroyed.pop_front();
         }
     }
@@ -230,7 +242,7 @@ void reset()
     for (auto it = state.objects.begin(); it != state.objects.end();) {
         ObjectRecord& record = *it->second;
         if (!record.live && record.editDepth == 0) {
-            it = state.objects.erase(it);
+            it = eraseRecord(state, it);
             continue;
         }
         record.uniformCalls.clear();

@@ -216,9 +216,8 @@ int uniformStatus(Renderer& state, const ObjectRecord& record, const UniformArgu
 
 // Every setter ends here: no text is formatted and nothing is allocated once
 // the program's uniforms have each been set once.
-int setUniform(THandle handle, UniformArguments call, bool valuesGiven = true)
+int setUniform(THandle handle, const UniformArguments& call, bool valuesGiven = true)
 {
-    call.nameLength = call.name ? std::strlen(call.name) : 0;
     Renderer& state = renderer();
     std::lock_guard<std::mutex> lock(state.mutex);
     const char* setter = uniformKindName(call.kind);
@@ -240,6 +239,7 @@ UniformArguments valueCall(const char* name, UniformKind kind, const float* floa
 {
     UniformArguments call;
     call.name = name;
+    call.nameLength = name ? std::strlen(name) : 0;
     call.kind = kind;
     call.floats = floats;
     call.floatCount = floatCount;
@@ -257,6 +257,7 @@ UniformArguments textureCall(const char* name, UniformKind kind, THandle texture
 {
     UniformArguments call;
     call.name = name;
+    call.nameLength = name ? std::strlen(name) : 0;
     call.kind = kind;
     call.texture = texture;
     return call;
@@ -270,6 +271,7 @@ template <class Vec> UniformArguments arrayCall(const char* name, UniformKind ki
     constexpr int components = static_cast<int>(sizeof(Vec) / sizeof(float));
     UniformArguments call;
     call.name = name;
+    call.nameLength = name ? std::strlen(name) : 0;
     call.kind = kind;
     call.count = count;
     if (values && count > 0) {

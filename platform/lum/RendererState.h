@@ -57,7 +57,11 @@ constexpr int kClassCount = 16;
 
 struct Renderer {
     std::mutex mutex;
+    // Erase records only through eraseRecord, which keeps lastFound right.
     std::unordered_map<THandle, std::unique_ptr<ObjectRecord>> objects;
+    // The record found last: calls come in runs on one object (a bracket of setters).
+    THandle lastFoundHandle = 0; // 0 is no handle: indices start at 1
+    ObjectRecord* lastFound = nullptr;
     std::deque<THandle> destroyed; // oldest first; their records go beyond kDestroyedRecordsKept
     int nextIndex[kClassCount] = {};
     CallLog log;
@@ -74,6 +78,9 @@ struct Renderer {
 
 // Never destroyed: libraries may still release objects while the process exits.
 Renderer& renderer();
+
+using ObjectMap = std::unordered_map<THandle, std::unique_ptr<ObjectRecord>>;
+ObjectMap::iterator eraseRecord(Renderer& state, ObjectMap::iterator record);
 
 std::string handleText(THandle handle);
 // op is a constant text. The detail is formatted by the caller; keep that off
