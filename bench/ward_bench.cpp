@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -212,8 +213,6 @@ WardPtr filledMaterial(Subject subject)
     return material;
 }
 
-using ulsi_bench::forgetRendererHistory;
-
 void BM_WardSetFromAsset(benchmark::State& state, Subject subject)
 {
     startLibrary();
@@ -238,7 +237,6 @@ void BM_WardFirstUpdate(benchmark::State& state, Subject subject, bool imageStay
     startLibrary();
     WardPtr holder = filledMaterial(subject);
     if (imageStaysCached && !holder->update()) state.SkipWithError("update failed");
-    std::int64_t iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
         WardPtr material = filledMaterial(subject);
@@ -247,7 +245,6 @@ void BM_WardFirstUpdate(benchmark::State& state, Subject subject, bool imageStay
         state.PauseTiming();
         material.reset();
         state.ResumeTiming();
-        forgetRendererHistory(state, iteration++);
     }
 }
 BENCHMARK_CAPTURE(BM_WardFirstUpdate, WardBitmap, Subject::WardBitmap, true);
@@ -263,7 +260,6 @@ void BM_WardFirstUpdateOfANewGraph(benchmark::State& state)
     startLibrary();
     static unsigned subset = 0;
     ulsi::TextureInfo_Noise noise;
-    std::int64_t iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
         WardPtr material(new ulsi::AWardMaterial());
@@ -285,7 +281,6 @@ void BM_WardFirstUpdateOfANewGraph(benchmark::State& state)
         state.PauseTiming();
         material.reset();
         state.ResumeTiming();
-        forgetRendererHistory(state, iteration++);
     }
 }
 BENCHMARK(BM_WardFirstUpdateOfANewGraph)->Iterations(1000);
@@ -295,10 +290,8 @@ void BM_WardLaterUpdate(benchmark::State& state, Subject subject)
     startLibrary();
     WardPtr material = filledMaterial(subject);
     if (!material->update()) state.SkipWithError("first update failed");
-    std::int64_t iteration = 0;
     for (auto _ : state) {
         if (!material->update()) state.SkipWithError("update failed");
-        forgetRendererHistory(state, iteration++);
     }
 }
 BENCHMARK_CAPTURE(BM_WardLaterUpdate, WardBitmap, Subject::WardBitmap);
@@ -306,11 +299,12 @@ BENCHMARK_CAPTURE(BM_WardLaterUpdate, WardNoise, Subject::WardNoise);
 BENCHMARK_CAPTURE(BM_WardLaterUpdate, HardwoodBitmap, Subject::HardwoodBitmap);
 BENCHMARK_CAPTURE(BM_WardLaterUpdate, GenericNoise, Subject::GenericNoise);
 
-// 10,000 materials with one noise graph: the first generates the variant, every other compiles its text.
-void BM_WardTenThousandShareOneGraph(benchmark::State& state, Subject subject)
+// Many materials with one noise graph: the first generates the variant, every other compiles its text. The
+// cost per material should not grow with the count: 10,000 beside 1,000.
+void BM_WardManyShareOneGraph(benchmark::State& state, Subject subject)
 {
     startLibrary();
-    constexpr int kMaterials = 10000;
+    const int kMaterials = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         lum::recorder::reset();
@@ -333,10 +327,14 @@ void BM_WardTenThousandShareOneGraph(benchmark::State& state, Subject subject)
         benchmark::Counter(static_cast<double>(kMaterials),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(BM_WardTenThousandShareOneGraph, WardNoise, Subject::WardNoise)
+BENCHMARK_CAPTURE(BM_WardManyShareOneGraph, WardNoise, Subject::WardNoise)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_WardTenThousandShareOneGraph, GenericNoise, Subject::GenericNoise)
+BENCHMARK_CAPTURE(BM_WardManyShareOneGraph, GenericNoise, Subject::GenericNoise)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -355,30 +353,93 @@ void BM_FloorCheckWardText(benchmark::State& state)
 }
 BENCHMARK(BM_FloorCheckWardText);
 
-// Floor: the stand-in renderer's cost of recording one update's worth of uniform calls (a later update
-// sends about a hundred) on a compiled Ward shader.
-void BM_FloorRendererUniformCalls(benchmark::State& state)
+// A recorded setter call, with its array values in the setter's own types.
+struct RecordedCall {
+    lum::recorder::UniformCall call;
+    std::vector<lum::Vec2f> vec2;
+    std::vector<lum::Vec3f> vec3;
+
+    explicit RecordedCall(lum::recorder::UniformCall recorded) : call(std::move(recorded))
+    {
+        const std::vector<float>& f = call.floats;
+        if (call.kind == lum::recorder::UniformKind::Float2Array)
+            for (std::size_t i = 0; i + 1 < f.size(); i += 2)
+                vec2.push_back({f[i], f[i + 1]});
+        if (call.kind == lum::recorder::UniformKind::Float3Array)
+            for (std::size_t i = 0; i + 2 < f.size(); i += 3)
+                vec3.push_back({f[i], f[i + 1], f[i + 2]});
+    }
+};
+
+// Sends a recorded setter call again, with its own setter and values.
+int replay(lum::Shader& shader, const RecordedCall& recorded)
+{
+    using Kind = lum::recorder::UniformKind;
+    const lum::recorder::UniformCall& call = recorded.call;
+    const char* name = call.name.c_str();
+    switch (call.kind) {
+    case Kind::Bool:
+        return shader.setUniform1b(name, call.asBool());
+    case Kind::Int:
+        return shader.setUniform1i(name, call.asInt());
+    case Kind::Float:
+        return shader.setUniform1f(name, call.asFloat());
+    case Kind::Float2:
+        return shader.setUniform2f(name, call.asVec2f());
+    case Kind::Int2:
+        return shader.setUniform2i(name, call.asVec2i());
+    case Kind::Float3:
+        return shader.setUniform3f(name, call.asVec3f());
+    case Kind::Float4:
+        return shader.setUniform4f(name, call.asVec4f());
+    case Kind::Float2Array:
+        return shader.setUniform2fv(name, call.count, recorded.vec2.data());
+    case Kind::Float3Array:
+        return shader.setUniform3fv(name, call.count, recorded.vec3.data());
+    case Kind::Float3x3:
+        return shader.setUniform3x3f(name, call.transpose, call.asMat3f());
+    case Kind::Float4x4:
+        return shader.setUniform4x4f(name, call.transpose, call.asMat4f());
+    case Kind::Texture1D:
+        return shader.setUniformTexture1D(name, call.texture);
+    case Kind::Texture2D:
+        return shader.setUniformTexture2D(name, call.texture);
+    case Kind::TextureCube:
+        return shader.setUniformTextureCube(name, call.texture);
+    }
+    return -1;
+}
+
+// Floor of a later update: the same setter calls (kinds, names, values, in order) that a later update of the
+// subject sends, made bare on the stand-in renderer inside one edit bracket.
+void BM_FloorUniformCallsOfALaterUpdate(benchmark::State& state, Subject subject)
 {
     startLibrary();
-    WardPtr material = filledMaterial(Subject::WardNoise);
-    lum::recorder::reset();
+    WardPtr material = filledMaterial(subject);
+    if (!material->update()) state.SkipWithError("first update failed");
+    const std::uint64_t mark = lum::recorder::callSequence();
     if (!material->update()) state.SkipWithError("update failed");
-    const auto calls = lum::recorder::uniformCalls(material->getHandle());
-    std::vector<std::string> names;
-    for (const auto& call : calls)
-        if (call.kind == lum::recorder::UniformKind::Float) names.push_back(call.name);
-    const int perUpdate = static_cast<int>(calls.size());
-    std::int64_t iteration = 0;
+    // Only the calls of the second update.
+    std::size_t sent = 0;
+    for (const lum::recorder::CallEntry& entry : lum::recorder::callLogSince(mark))
+        sent += entry.op.rfind("setUniform", 0) == 0 && entry.handle == material->getHandle() ? 1 : 0;
+    const std::vector<lum::recorder::UniformCall> all = lum::recorder::uniformCalls(material->getHandle());
+    std::vector<RecordedCall> calls;
+    for (std::size_t i = all.size() - std::min(sent, all.size()); i < all.size(); ++i)
+        calls.emplace_back(all[i]);
+    const lum::THandle handle = material->getHandle();
     for (auto _ : state) {
-        auto* shader = lum::handle_internal::beginEditAs<lum::Shader>(material->getHandle());
-        for (int i = 0; i < perUpdate; ++i)
-            shader->setUniform1f(names[static_cast<std::size_t>(i) % names.size()].c_str(), 0.5f);
-        lum::handle_internal::endEdit(material->getHandle());
-        forgetRendererHistory(state, iteration++);
+        auto* shader = lum::handle_internal::beginEditAs<lum::Shader>(handle);
+        for (const RecordedCall& call : calls)
+            benchmark::DoNotOptimize(replay(*shader, call));
+        lum::handle_internal::endEdit(handle);
     }
-    state.counters["calls"] = perUpdate;
+    state.counters["calls"] = static_cast<double>(calls.size());
 }
-BENCHMARK(BM_FloorRendererUniformCalls);
+BENCHMARK_CAPTURE(BM_FloorUniformCallsOfALaterUpdate, WardBitmap, Subject::WardBitmap);
+BENCHMARK_CAPTURE(BM_FloorUniformCallsOfALaterUpdate, WardNoise, Subject::WardNoise);
+BENCHMARK_CAPTURE(BM_FloorUniformCallsOfALaterUpdate, HardwoodBitmap, Subject::HardwoodBitmap);
+BENCHMARK_CAPTURE(BM_FloorUniformCallsOfALaterUpdate, GenericNoise, Subject::GenericNoise);
 
 // Floor: one lookup in a map of the size of a material's parameter set.
 void BM_FloorMapLookup(benchmark::State& state)

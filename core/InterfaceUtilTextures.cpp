@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
 
@@ -44,12 +45,12 @@ template <typename T> const T& valueOf(const AParameter& leaf)
 
 // The leaf's value under its uniform name. A texture uniform without a texture gets the invalid handle, so
 // that the shader does not keep the texture of an earlier update.
-void applyUniformValue(lum::THandle shaderHandle, const AParameter& leaf, const char* name,
+void applyUniformValue(lum::THandle shaderHandle, const AParameter& leaf, LeafUniformKind kind, const char* name,
                        const TextureInfo* owner, const TextureRef& texture)
 {
     EditBracket<lum::Shader> shader(shaderHandle);
     if (!shader) return;
-    switch (leafUniformKind(leaf)) {
+    switch (kind) {
     case LeafUniformKind::Transform:
         shader->setUniform4x4f(name, false, InterfaceUtil::calcTransformMatrix(*owner));
         break;
@@ -180,21 +181,25 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
                                         std::map<TextureParameters, TextureRef>& textureTable)
 {
     if (!parameter.hasLinkedTexture()) return;
-    ShaderGraphVisitor_GetUniforms visitor;
-    visitor.traverse(&parameter);
-    if (visitor.uniformNames().empty()) return;
+    // Every update of every material with a graph walks it here: the leaves' storage is kept per thread. It
+    // is taken out while in use, so a call made from inside this one would simply start with none.
+    thread_local std::vector<GraphLeaf> spare;
+    std::vector<GraphLeaf> leaves;
+    leaves.swap(spare);
+    collectGraphLeaves(&parameter, leaves);
 
     // A normal map's colour amount would scale its normals; once one is bound, amounts are sent neutral.
     bool normalSwitch = false;
-    for (const auto& [leaf, uniformName] : visitor.uniformNames()) {
-        const TextureInfo* owner = visitor.owners().at(leaf);
-        const char* narrowName = uniformName.c_str();
-        const std::string name = narrowName != nullptr ? narrowName : "";
+    for (const GraphLeaf& graphLeaf : leaves) {
+        const AParameter* leaf = graphLeaf.leaf;
+        const TextureInfo* owner = graphLeaf.owner;
+        const std::string& name = graphLeaf.uniformName;
         TextureRef texture;
 
-        const LeafUniformKind kind = leafUniformKind(*leaf);
-        const auto* bitmap = dynamic_cast<const TextureInfo_UnifiedBitmap*>(owner);
-        if (kind == LeafUniformKind::Texture2D && bitmap != nullptr) {
+        const LeafUniformKind kind = graphLeaf.kind;
+        const auto* bitmap =
+            kind == LeafUniformKind::Texture2D ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(owner) : nullptr;
+        if (bitmap != nullptr) {
             TextureParameters key(UnicodeString(), false, false);
             if (containsAny(name, kNormalMapUniforms)) {
                 normalSwitch = true;
@@ -222,9 +227,10 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
             EditBracket<lum::Shader> shader(shaderHandle);
             if (shader) shader->setUniform3f(name.c_str(), lum::Vec3f{1.0f, 1.0f, 1.0f});
         } else {
-            applyUniformValue(shaderHandle, *leaf, name.c_str(), owner, texture);
+            applyUniformValue(shaderHandle, *leaf, kind, name.c_str(), owner, texture);
         }
     }
+    spare.swap(leaves);
 }
 
 bool InterfaceUtil::UsePrecompiledShaders()

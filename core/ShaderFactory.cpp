@@ -21,27 +21,35 @@ constexpr int kBucketCount = 41;
 
 int ShaderFactory::mNetObjectCount = 0;
 
-UnicodeString ShaderFactory::materialGraphs(const AMaterial* material)
-{
-    if (material == nullptr) return UnicodeString();
-    UnicodeString graphs = proceduralGraphSignature(material);
-    const UnicodeString linked = material->getShaderGraphDescription();
-    if (!linked.empty()) {
-        graphs += UnicodeString(L"\n");
-        graphs += linked;
-    }
-    return graphs;
-}
-
 namespace {
 
+// c_str's text; graph texts are ASCII, which needs no conversion through the locale (a cache hit makes two).
 std::string narrowText(const UnicodeString& text)
 {
-    const char* narrow = text.c_str();
-    return narrow ? narrow : "";
+    std::string narrow;
+    for (const char16_t* unit = text.units(); *unit != 0; ++unit) {
+        if (*unit >= 0x80) {
+            const char* converted = text.c_str();
+            return converted ? converted : "";
+        }
+        narrow += static_cast<char>(*unit);
+    }
+    return narrow;
 }
 
 } // namespace
+
+std::string ShaderFactory::materialGraphs(const AMaterial* material, const UnicodeString& signature)
+{
+    if (material == nullptr) return std::string();
+    std::string graphs = narrowText(signature);
+    const UnicodeString linked = material->getShaderGraphDescription();
+    if (!linked.empty()) {
+        graphs += '\n';
+        graphs += narrowText(linked);
+    }
+    return graphs;
+}
 
 ShaderFactory::ShaderFactory() : m_registry(kBucketCount) {}
 
@@ -90,7 +98,7 @@ const char* ShaderFactory::GetStaticShaderCodeForMaterial(const UStringA* name,
     // The text must declare this very name (an include generation declares
     // none) and have been expanded for the same graphs.
     if (std::string(record.nameText()) != name->GetBuffer() ||
-        record.graphsText() != narrowText(materialGraphs(material)))
+        record.graphsText() != materialGraphs(material, proceduralGraphSignature(material)))
         return "";
     return record.outputText();
 }
@@ -110,20 +118,15 @@ const char* ShaderFactory::CreateShader(const UStringA* name, AMaterial* materia
     if (!name) return nullptr;
 
     const UStringA* compileName = name;
-    std::string signature;
-    if (material) {
-        const UnicodeString graphs = proceduralGraphSignature(material);
-        if (!graphs.empty()) {
-            char hex[9];
-            std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(graphSignatureHash(graphs)));
-            compileName = InternA((std::string(name->GetBuffer()) + "_" + hex).c_str());
-            const char* narrow = graphs.c_str();
-            signature = narrow ? narrow : "";
-            if (outName) *outName = compileName;
-        }
+    const UnicodeString signature = proceduralGraphSignature(material);
+    if (!signature.empty()) {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(graphSignatureHash(signature)));
+        compileName = InternA((std::string(name->GetBuffer()) + "_" + hex).c_str());
+        if (outName) *outName = compileName;
     }
 
-    const std::string graphs = narrowText(materialGraphs(material));
+    const std::string graphs = materialGraphs(material, signature);
     bool registerVariant = compileName != name;
     if (registerVariant) {
         if (LumoraShaderCode* const* variant = m_registry.Find(compileName)) {
@@ -144,7 +147,9 @@ const char* ShaderFactory::CreateShader(const UStringA* name, AMaterial* materia
     // itself never regenerates the record being generated.
     ShaderIncludeSet includes(kBucketCount);
     includes.Add(name);
-    record->generate(this, &includes, material, compileName->GetBuffer(), signature.c_str(), graphs.c_str());
+    const char* narrowSignature = signature.c_str();
+    record->generate(this, &includes, material, compileName->GetBuffer(), narrowSignature ? narrowSignature : "",
+                     graphs.c_str());
     if (registerVariant) RegisterShader(compileName, record);
     return record->outputText();
 }

@@ -7,9 +7,12 @@
 #include "UlvoLumoraShaderInterface/TextureInfoGradient.h"
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <string_view>
 #include <typeinfo>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -74,7 +77,7 @@ static_assert(sizeof(kUniformTypeNames) / sizeof(kUniformTypeNames[0]) ==
                   static_cast<std::size_t>(LeafUniformKind::Unsupported) + 1,
               "one type name per leaf kind");
 
-constexpr const wchar_t* kExcludedLeafNames[] = {
+constexpr std::wstring_view kExcludedLeafNames[] = {
     L"angle",           L"fallbackFileName", L"fallbackOffset", L"fallbackScale", L"offset",  L"is_decal",
     L"decal_transform", L"invert",           L"filter",         L"repeatU",       L"repeatV",
 };
@@ -82,9 +85,17 @@ constexpr const wchar_t* kExcludedLeafNames[] = {
 constexpr float kTileSampleOffset = 0.001953125f;
 constexpr float kPatternSampleOffset = 0.0675f;
 
-bool isNamed(const AParameter& parameter, const wchar_t* name)
+// Every walk asks this of every parameter against a table of names, so the lengths decide most comparisons.
+// The names compared with are ASCII: a name with other characters never equals one, whatever its length.
+bool isNamed(const UnicodeString& own, std::size_t length, std::wstring_view name)
 {
-    return std::wcscmp(parameter.getName().w_str(), name) == 0;
+    return length == name.size() && std::wcscmp(own.w_str(), name.data()) == 0;
+}
+
+bool isNamed(const AParameter& parameter, std::wstring_view name)
+{
+    const UnicodeString& own = parameter.getName();
+    return isNamed(own, static_cast<std::size_t>(own.length()), name);
 }
 
 bool isBitmapOrBumpMap(const TextureInfo* info)
@@ -99,34 +110,89 @@ void stripTrailingCommas(std::wstring& text)
         text.pop_back();
 }
 
+void appendUniformLeafName(std::wstring& name, const AParameter* parameter)
+{
+    if (isNamed(*parameter, L"fileName"))
+        name += L"texture";
+    else if (isNamed(*parameter, L"scale"))
+        name += L"xform";
+    else
+        name += parameter->getName().w_str();
+}
+
+// One parameter's part of a uniform name: "_" and its leaf name, and "_" and the kind of what it links.
+void appendUniformNamePart(std::wstring& name, const AParameter* parameter)
+{
+    name += L'_';
+    appendUniformLeafName(name, parameter);
+    if (parameter->hasLinkedTexture()) {
+        name += L'_';
+        name += textureInfoKindName(parameter->getLinkedTexture());
+    }
+}
+
 std::wstring uniformNameFromPath(const std::vector<const AParameter*>& path)
 {
     std::wstring name = L"u";
-    for (const AParameter* parameter : path) {
-        name += L'_';
-        name += uniformLeafName(parameter);
-        if (parameter->hasLinkedTexture()) {
-            name += L'_';
-            name += textureInfoKindName(parameter->getLinkedTexture());
-        }
-    }
+    for (const AParameter* parameter : path)
+        appendUniformNamePart(name, parameter);
     return name;
 }
 
 // Generated text is ASCII apart from unusual parameter names, which take the locale's conversion that every
 // other narrow name of the library takes.
-std::string toNarrow(const std::wstring& text)
+void toNarrow(const std::wstring& text, std::string& narrow)
 {
-    std::string narrow(text.size(), '\0');
+    narrow.resize(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] <= 0 || text[i] >= 0x80) {
             const char* converted = UnicodeString(text.c_str()).c_str();
-            return converted != nullptr ? std::string(converted) : std::string();
+            narrow = converted != nullptr ? converted : "";
+            return;
         }
         narrow[i] = static_cast<char>(text[i]);
     }
+}
+
+std::string toNarrow(const std::wstring& text)
+{
+    std::string narrow;
+    toNarrow(text, narrow);
     return narrow;
 }
+
+// The leaves of a walk with their uniform names: the name of the path so far is kept, each parameter's part
+// appended when it is entered and cut when it is left.
+class GraphLeafCollector : public ShaderGraphVisitor {
+public:
+    explicit GraphLeafCollector(std::vector<GraphLeaf>& leaves) : m_leaves(leaves) {}
+    std::size_t count() const { return m_count; }
+
+protected:
+    void enterParameter(const AParameter* parameter) override
+    {
+        m_lengths.push_back(m_name.size());
+        appendUniformNamePart(m_name, parameter);
+        if (parameter->hasLinkedTexture()) return;
+        if (m_count == m_leaves.size()) m_leaves.emplace_back();
+        GraphLeaf& leaf = m_leaves[m_count++];
+        leaf.leaf = parameter;
+        leaf.owner = innermostDescription();
+        leaf.kind = leafUniformKind(*parameter);
+        toNarrow(m_name, leaf.uniformName);
+    }
+    void leaveParameter(const AParameter*) override
+    {
+        m_name.resize(m_lengths.back());
+        m_lengths.pop_back();
+    }
+
+private:
+    std::vector<GraphLeaf>& m_leaves;
+    std::size_t m_count = 0;
+    std::wstring m_name = L"u";
+    std::vector<std::size_t> m_lengths;
+};
 
 template <typename Enumeration> bool readEnumeration(const AParameter& leaf, int& value)
 {
@@ -142,6 +208,9 @@ LeafUniformKind leafUniformKind(const AParameter& leaf)
 {
     if (isNamed(leaf, L"scale")) return LeafUniformKind::Transform;
     const std::type_info& type = typeid(leaf);
+    // Identity first: comparing type names is only for objects made in another module.
+    for (const LeafType& row : kLeafTypes)
+        if (row.type == type) return row.kind;
     for (const LeafType& row : kLeafTypes)
         if (sameType(row.type, type)) return row.kind;
     return LeafUniformKind::Unsupported;
@@ -167,6 +236,8 @@ const wchar_t* textureInfoKindName(const TextureInfo* info)
     if (info == nullptr) return kUnsupportedKindName;
     const std::type_info& type = typeid(*info);
     for (const KindName& row : kKindNames)
+        if (row.type == type) return row.name;
+    for (const KindName& row : kKindNames)
         if (sameType(row.type, type)) return row.name;
     return kUnsupportedKindName;
 }
@@ -174,16 +245,18 @@ const wchar_t* textureInfoKindName(const TextureInfo* info)
 bool isGraphExcludedParameter(const AParameter* parameter)
 {
     if (parameter->hasLinkedTexture()) return false;
-    for (const wchar_t* name : kExcludedLeafNames)
-        if (isNamed(*parameter, name)) return true;
+    const UnicodeString& name = parameter->getName();
+    const auto length = static_cast<std::size_t>(name.length());
+    for (std::wstring_view excluded : kExcludedLeafNames)
+        if (isNamed(name, length, excluded)) return true;
     return false;
 }
 
 std::wstring uniformLeafName(const AParameter* parameter)
 {
-    if (isNamed(*parameter, L"fileName")) return L"texture";
-    if (isNamed(*parameter, L"scale")) return L"xform";
-    return parameter->getName().w_str();
+    std::wstring name;
+    appendUniformLeafName(name, parameter);
+    return name;
 }
 
 ShaderGraphVisitor::~ShaderGraphVisitor() = default;
@@ -220,20 +293,45 @@ void ShaderGraphVisitor_GetUniforms::leaveParameter(const AParameter*)
     m_path.pop_back();
 }
 
+namespace {
+
+void openGraphName(std::wstring& text, const AParameter* parameter)
+{
+    text += parameter->getName().w_str();
+    text += L'=';
+    text += textureInfoKindName(parameter->getLinkedTexture());
+    text += L'(';
+}
+
+void closeGraphName(std::wstring& text)
+{
+    stripTrailingCommas(text);
+    text += L"),";
+}
+
+// The visitor's text without its walk: leaves add nothing to it, and a parameter that links a description
+// is never left out, so only linked parameters are visited. Signatures are made on every shader request,
+// also when the variant is known.
+void appendGraphName(std::wstring& text, const AParameter* parameter)
+{
+    const TextureInfo* description = parameter->getLinkedTexture();
+    if (description == nullptr) return;
+    openGraphName(text, parameter);
+    for (const AParameter* inner : *description)
+        appendGraphName(text, inner);
+    closeGraphName(text);
+}
+
+} // namespace
+
 void ShaderGraphVisitor_GetShaderName::enterParameter(const AParameter* parameter)
 {
-    if (!parameter->hasLinkedTexture()) return;
-    m_text += parameter->getName().w_str();
-    m_text += L'=';
-    m_text += textureInfoKindName(parameter->getLinkedTexture());
-    m_text += L'(';
+    if (parameter->hasLinkedTexture()) openGraphName(m_text, parameter);
 }
 
 void ShaderGraphVisitor_GetShaderName::leaveParameter(const AParameter* parameter)
 {
-    if (!parameter->hasLinkedTexture()) return;
-    stripTrailingCommas(m_text);
-    m_text += L"),";
+    if (parameter->hasLinkedTexture()) closeGraphName(m_text);
 }
 
 void ShaderGraphVisitor_GetShaderCode::enterParameter(const AParameter* parameter)
@@ -267,12 +365,26 @@ void stripTrailingCommas(UnicodeString& text)
     if (length != text.length()) text.resize(length);
 }
 
+void collectGraphLeaves(const AParameter* parameter, std::vector<GraphLeaf>& leaves)
+{
+    std::size_t count = 0;
+    if (parameter != nullptr && parameter->hasLinkedTexture()) {
+        GraphLeafCollector collector(leaves);
+        collector.traverse(parameter);
+        count = collector.count();
+    }
+    leaves.resize(count);
+    std::sort(leaves.begin(), leaves.end(), [](const GraphLeaf& a, const GraphLeaf& b) {
+        return std::less<const AParameter*>()(a.leaf, b.leaf);
+    });
+}
+
 UnicodeString getParameterGraphName(const AParameter* parameter)
 {
     if (parameter == nullptr || !parameter->hasLinkedTexture()) return UnicodeString();
-    ShaderGraphVisitor_GetShaderName visitor;
-    visitor.traverse(parameter);
-    return UnicodeString(visitor.text().c_str());
+    std::wstring text;
+    appendGraphName(text, parameter);
+    return UnicodeString(text.c_str());
 }
 
 UnicodeString getProceduralGraphSignature(const AMaterial* material)
@@ -281,9 +393,7 @@ UnicodeString getProceduralGraphSignature(const AMaterial* material)
     std::wstring signature;
     for (const AParameter* parameter : *material) {
         if (!parameter->hasLinkedTexture() || isBitmapOrBumpMap(parameter->getLinkedTexture())) continue;
-        ShaderGraphVisitor_GetShaderName visitor;
-        visitor.traverse(parameter);
-        signature += visitor.text();
+        appendGraphName(signature, parameter);
     }
     stripTrailingCommas(signature);
     return UnicodeString(signature.c_str());

@@ -115,6 +115,18 @@ private:
     std::vector<const AParameter*> m_path;
 };
 
+// A leaf of a graph as the uniform binding reads it.
+struct GraphLeaf {
+    const AParameter* leaf = nullptr;
+    const TextureInfo* owner = nullptr; // the description whose parameter the leaf is
+    std::string uniformName;            // narrow, as the generated declarations write it
+    LeafUniformKind kind = LeafUniformKind::Unsupported;
+};
+// The leaves of the parameter's graph, ordered by parameter identity like the maps of
+// ShaderGraphVisitor_GetUniforms, in one walk that builds each name from its parent's. The vector is
+// refilled; the storage of its names is reused. Empty when the parameter links no description.
+void collectGraphLeaves(const AParameter* parameter, std::vector<GraphLeaf>& leaves);
+
 // The graph text of one parameter, with its final ","; empty when it links no description.
 UnicodeString getParameterGraphName(const AParameter* parameter);
 // The graphs of the material's procedural descriptions (bitmaps and bump maps left out), in name order,

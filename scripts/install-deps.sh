@@ -2,7 +2,7 @@
 # Installs, with apt-get, the Debian packages the build needs that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev nlohmann-json3-dev ccache locales)
+          libpng-dev nlohmann-json3-dev ccache locales python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

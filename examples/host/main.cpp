@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,13 +158,11 @@ void waitForEnd()
     }
 }
 
-// Textures that received contents from the call log's entry `from` on, each once.
-std::vector<lum::THandle> texturesCreatedSince(std::size_t from)
+// Textures that received contents in the calls from the mark (a recorder::callSequence) on, each once.
+std::vector<lum::THandle> texturesCreatedSince(std::uint64_t mark)
 {
     std::vector<lum::THandle> created;
-    const std::vector<recorder::CallEntry> log = recorder::callLog();
-    for (std::size_t i = from; i < log.size(); ++i) {
-        const recorder::CallEntry& call = log[i];
+    for (const recorder::CallEntry& call : recorder::callLogSince(mark)) {
         if (call.op != "create" || call.status != recorder::StatusOk ||
             lum::handleClass(call.handle) != lum::ClassTexture)
             continue;
@@ -180,7 +179,7 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
 {
     record.name = entry.name;
     record.factory = entry.factory;
-    const std::size_t logStart = recorder::callLog().size();
+    const std::uint64_t logStart = recorder::callSequence();
     AShader* shader =
         InterfaceFactory::getRef()->createInterface(UnicodeString(wideFromUtf8(entry.factory).c_str()));
     if (!shader) {

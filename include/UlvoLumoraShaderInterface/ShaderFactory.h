@@ -3,6 +3,8 @@
 #include "UlvoLumoraShaderInterface/Export.h"
 #include "UlvoLumoraShaderInterface/UnicodeString.h"
 
+#include <string>
+
 #include "Ulvo/Objects.h"
 
 namespace Ulvo::LumoraShaderInterface {
@@ -79,9 +81,10 @@ protected:
                               AMaterial* material);
 
 private:
-    // What a generated text depends on: the procedural signature that names variants and every graph the
-    // material links, bitmaps included, which that signature leaves out. Empty for no material.
-    ULSI_LOCAL static UnicodeString materialGraphs(const AMaterial* material);
+    // What a generated text depends on, narrow: the procedural signature that names variants (given, as
+    // the caller has it already) and every graph the material links, bitmaps included, which that
+    // signature leaves out. Empty for no material.
+    ULSI_LOCAL static std::string materialGraphs(const AMaterial* material, const UnicodeString& signature);
     friend class LumoraShaderCode;
 
     static int mNetObjectCount;

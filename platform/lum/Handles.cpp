@@ -1,5 +1,7 @@
 // Handles, edit brackets and the recorder's inspection and fault injection.
+#include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "RendererState.h"
 
@@ -53,8 +55,12 @@ std::unique_ptr<Instance> makeObject(THandle handle)
 
 ObjectRecord* findRecord(Renderer& state, THandle handle)
 {
+    if (handle == state.lastFoundHandle && handle != 0) return state.lastFound;
     auto found = state.objects.find(handle);
-    return found == state.objects.end() ? nullptr : found->second.get();
+    if (found == state.objects.end()) return nullptr;
+    state.lastFoundHandle = handle;
+    state.lastFound = found->second.get();
+    return state.lastFound;
 }
 
 ObjectRecord* findLive(Renderer& state, THandle handle)
@@ -64,6 +70,23 @@ ObjectRecord* findLive(Renderer& state, THandle handle)
 }
 
 } // namespace
+
+std::vector<recorder::UniformCall> uniformCallsOf(const Renderer& state, const ObjectRecord& record)
+{
+    std::vector<recorder::UniformCall> calls;
+    calls.reserve(record.uniformCalls.size());
+    for (std::size_t i = 0; i < record.uniformCalls.size(); ++i)
+        if (std::optional<recorder::UniformCall> call = state.log.uniformCall(record.uniformCalls[i]))
+            calls.push_back(std::move(*call));
+    return calls;
+}
+
+ObjectMap::iterator eraseRecord(Renderer& state, ObjectMap::iterator record)
+{
+    state.lastFoundHandle = 0;
+    state.lastFound = nullptr;
+    return state.objects.erase(record);
+}
 
 std::string handleText(THandle handle)
 {
@@ -79,15 +102,7 @@ std::string handleText(THandle handle)
 
 void logCall(Renderer& state, const char* op, THandle handle, std::string detail, int status)
 {
-    recorder::CallEntry entry;
-    entry.op = op;
-    entry.handle = handle;
-    entry.detail = std::move(detail);
-    entry.status = status;
-    entry.line = entry.op + " " + handleText(handle);
-    if (!entry.detail.empty()) entry.line += " " + entry.detail;
-    entry.line += " -> " + std::to_string(status);
-    state.log.push_back(std::move(entry));
+    state.log.add(op, handle, std::move(detail), status);
 }
 
 ObjectRecord* liveRecordForCall(Renderer& state, THandle handle, const char* op)
@@ -140,8 +155,18 @@ void destroy(THandle handle)
     Renderer& state = renderer();
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = findLive(state, handle);
-    if (record) record->live = false;
     state.destroyCalls.push_back(handle);
+    if (record) {
+        record->live = false;
+        state.destroyed.push_back(handle);
+        if (state.destroyed.size() > recorder::kDestroyedRecordsKept) {
+            // A record whose bracket is still open keeps its object for the caller; reset drops it later.
+            ObjectRecord* oldest = findRecord(state, state.destroyed.front());
+            if (oldest && !oldest->live && oldest->editDepth == 0)
+                eraseRecord(state, state.objects.find(state.destroyed.front()));
+            state.destroyed.pop_front();
+        }
+    }
     logCall(state, "destroy", handle, record ? "" : "not live", record ? 0 : recorder::StatusDeadObject);
 }
 
@@ -156,7 +181,8 @@ Instance* beginEdit(THandle handle)
     } else {
         // Take both faults so that a handle fault and a class fault armed for
         // the same call are each used up once.
-        const bool handleFault = state.editFaults[handle].take();
+        auto armed = state.editFaults.find(handle);
+        const bool handleFault = armed != state.editFaults.end() && armed->second.take();
         const bool classFault = state.classEditFaults[handleClass(handle)].take();
         if (handleFault || classFault) status = recorder::StatusInjectedFault;
     }
@@ -204,6 +230,7 @@ template <class State, class Member> State snapshot(THandle handle, Member membe
     State copy = record->*member;
     copy.known = true;
     copy.live = record->live;
+    if constexpr (std::is_same_v<State, ShaderState>) copy.uniformCalls = uniformCallsOf(state, *record);
     return copy;
 }
 
@@ -216,10 +243,10 @@ void reset()
     for (auto it = state.objects.begin(); it != state.objects.end();) {
         ObjectRecord& record = *it->second;
         if (!record.live && record.editDepth == 0) {
-            it = state.objects.erase(it);
+            it = eraseRecord(state, it);
             continue;
         }
-        record.shader.uniformCalls.clear();
+        record.uniformCalls.clear();
         record.shader.diagnostics.clear();
         record.shader.compileCount = record.shader.instantiateCount = 0;
         record.texture.creations.clear();
@@ -229,6 +256,7 @@ void reset()
             entity.setRenderAttributesCount = 0;
         ++it;
     }
+    state.destroyed.clear();
     state.log.clear();
     state.destroyCalls.clear();
     state.unmatchedEndEdits = 0;
@@ -255,6 +283,9 @@ std::vector<THandle> liveHandles(HandleClass tag)
     std::vector<THandle> handles;
     for (const auto& [handle, record] : state.objects)
         if (record->live && handleClass(handle) == tag) handles.push_back(handle);
+    // In order of creation: indices only grow.
+    std::sort(handles.begin(), handles.end(),
+              [](THandle a, THandle b) { return handleIndex(a) < handleIndex(b); });
     return handles;
 }
 
@@ -277,7 +308,11 @@ ShaderState shader(THandle handle)
 
 std::vector<UniformCall> uniformCalls(THandle handle)
 {
-    return shader(handle).uniformCalls;
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ObjectRecord* record = findRecord(state, handle);
+    if (!record || handleClass(handle) != ClassShader) return {};
+    return uniformCallsOf(state, *record);
 }
 
 std::optional<UniformCall> lastUniform(THandle handle, const std::string& name)
@@ -286,9 +321,12 @@ std::optional<UniformCall> lastUniform(THandle handle, const std::string& name)
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = findRecord(state, handle);
     if (!record) return std::nullopt;
-    auto found = record->lastAccepted.find(name);
-    if (found == record->lastAccepted.end()) return std::nullopt;
-    return found->second;
+    const std::vector<UniformDeclaration>& declarations = record->shader.uniforms;
+    const int index = record->uniformIndex.find(declarations, name);
+    if (index < 0 || static_cast<std::size_t>(index) >= record->lastAccepted.size()) return std::nullopt;
+    const AcceptedValue& value = record->lastAccepted[static_cast<std::size_t>(index)];
+    if (!value.set) return std::nullopt;
+    return value.call.unpack(StatusOk);
 }
 
 TextureState texture(THandle handle)
@@ -310,9 +348,30 @@ RenderAttributesState renderAttributes(THandle handle)
 
 std::vector<CallEntry> callLog()
 {
+    return callLogSince(0);
+}
+
+std::uint64_t callSequence()
+{
     Renderer& state = renderer();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return state.log;
+    return state.log.sequence();
+}
+
+std::vector<CallEntry> callLogSince(std::uint64_t mark)
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.log.since(mark);
+}
+
+void clearCallLog()
+{
+    Renderer& state = renderer();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.log.clear();
+    for (auto& entry : state.objects)
+        entry.second->uniformCalls.clear();
 }
 
 std::vector<std::string> callLogLines()

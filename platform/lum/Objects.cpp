@@ -167,7 +167,8 @@ void installProgram(ObjectRecord& record, const std::string& name, const std::st
     shader.text = text;
     shader.library = library;
     shader.uniforms = std::move(uniforms);
-    record.lastAccepted.clear();
+    record.uniformIndex.build(shader.uniforms);
+    record.lastAccepted.assign(shader.uniforms.size(), AcceptedValue{});
 }
 
 void dropProgram(ObjectRecord& record)
@@ -178,83 +179,122 @@ void dropProgram(ObjectRecord& record)
     shader.text.clear();
     shader.library.clear();
     shader.uniforms.clear();
+    record.uniformIndex.clear();
     record.lastAccepted.clear();
 }
 
-// The status of a setter call against the current program.
-int uniformStatus(Renderer& state, const ObjectRecord& record, const char* name, const UniformCall& call,
-                  bool valuesGiven)
+// The status of a setter call against the current program, and the index of
+// the declaration it sets (-1 when refused).
+int uniformStatus(Renderer& state, const ObjectRecord& record, const UniformArguments& call, bool valuesGiven,
+                  int& declarationIndex)
 {
-    if (!name) return StatusBadArgument;
-    auto fault = state.uniformFaults.find(name);
-    if (fault != state.uniformFaults.end() && fault->second.take()) return StatusInjectedFault;
+    declarationIndex = -1;
+    if (!call.name) return StatusBadArgument;
+    if (!state.uniformFaults.empty()) {
+        auto fault = state.uniformFaults.find(std::string_view(call.name, call.nameLength));
+        if (fault != state.uniformFaults.end() && fault->second.take()) return StatusInjectedFault;
+    }
     if (!record.shader.hasProgram) return StatusNoProgram;
     const UniformKindRow& row = kindRow(call.kind);
     if (row.arraySetter && (call.count <= 0 || !valuesGiven)) return StatusBadArgument;
     if (row.type >= UniformType::Texture1D && !acceptsHandle(state, call.texture, ClassTexture))
         return StatusBadArgument;
-    const UniformDeclaration* declaration = nullptr;
-    for (const UniformDeclaration& candidate : record.shader.uniforms)
-        if (candidate.name == name) declaration = &candidate;
-    if (!declaration) return StatusUndeclared;
-    if (declaration->type != row.type) return StatusTypeMismatch;
-    if (!row.arraySetter) return declaration->arraySize == 0 ? StatusOk : StatusTypeMismatch;
-    const int capacity = declaration->arraySize == 0 ? 1 : declaration->arraySize;
-    return call.count <= capacity ? StatusOk : StatusTypeMismatch;
+    const int index = record.uniformIndex.find(record.shader.uniforms, std::string_view(call.name, call.nameLength));
+    if (index < 0) return StatusUndeclared;
+    const UniformDeclaration& declaration = record.shader.uniforms[static_cast<std::size_t>(index)];
+    if (declaration.type != row.type) return StatusTypeMismatch;
+    int status = StatusOk;
+    if (!row.arraySetter) {
+        status = declaration.arraySize == 0 ? StatusOk : StatusTypeMismatch;
+    } else {
+        const int capacity = declaration.arraySize == 0 ? 1 : declaration.arraySize;
+        status = call.count <= capacity ? StatusOk : StatusTypeMismatch;
+    }
+    if (status == StatusOk) declarationIndex = index;
+    return status;
 }
 
-int setUniform(THandle handle, const char* name, UniformCall call, bool valuesGiven = true)
+// Every setter ends here: no text is formatted and nothing is allocated once
+// the program's uniforms have each been set once.
+int setUniform(THandle handle, const UniformArguments& call, bool valuesGiven = true)
 {
     Renderer& state = renderer();
     std::lock_guard<std::mutex> lock(state.mutex);
     const char* setter = uniformKindName(call.kind);
     ObjectRecord* record = liveRecordForCall(state, handle, setter);
     if (!record) return StatusDeadObject;
-    call.name = name ? name : "";
-    call.status = uniformStatus(state, *record, name, call, valuesGiven);
-    if (call.status == StatusOk) record->lastAccepted[call.name] = call;
-    logCall(state, setter, handle, quoted(name) + " " + valuesText(call), call.status);
-    const int status = call.status;
-    record->shader.uniformCalls.push_back(std::move(call));
+    int declaration = -1;
+    const int status = uniformStatus(state, *record, call, valuesGiven, declaration);
+    if (declaration >= 0) {
+        AcceptedValue& accepted = record->lastAccepted[static_cast<std::size_t>(declaration)];
+        accepted.set = true;
+        accepted.call.assign(call);
+    }
+    record->uniformCalls.pushBack() = state.log.addUniform(setter, handle, call, status);
     return status;
 }
 
-UniformCall makeCall(UniformKind kind, std::vector<float> floats, std::vector<int> ints = {})
+UniformArguments valueCall(const char* name, UniformKind kind, const float* floats, int floatCount,
+                           const int* ints = nullptr, int intCount = 0)
 {
-    UniformCall call;
+    UniformArguments call;
+    call.name = name;
+    call.nameLength = name ? std::strlen(name) : 0;
     call.kind = kind;
-    call.floats = std::move(floats);
-    call.ints = std::move(ints);
+    call.floats = floats;
+    call.floatCount = floatCount;
+    call.ints = ints;
+    call.intCount = intCount;
     return call;
 }
 
-UniformCall textureCall(UniformKind kind, THandle texture)
+UniformArguments intCall(const char* name, UniformKind kind, const int* ints, int count)
 {
-    UniformCall call = makeCall(kind, {});
+    return valueCall(name, kind, nullptr, 0, ints, count);
+}
+
+UniformArguments textureCall(const char* name, UniformKind kind, THandle texture)
+{
+    UniformArguments call;
+    call.name = name;
+    call.nameLength = name ? std::strlen(name) : 0;
+    call.kind = kind;
     call.texture = texture;
     return call;
 }
 
-void appendComponents(std::vector<float>& floats, const Vec2f& v)
+// The vector types are plain rows of floats, so an array of them is read as
+// its components.
+template <class Vec> UniformArguments arrayCall(const char* name, UniformKind kind, int count, const Vec* values)
 {
-    floats.insert(floats.end(), {v.x, v.y});
-}
-void appendComponents(std::vector<float>& floats, const Vec3f& v)
-{
-    floats.insert(floats.end(), {v.x, v.y, v.z});
+    static_assert(sizeof(Vec) % sizeof(float) == 0, "a vector is a row of floats");
+    constexpr int components = static_cast<int>(sizeof(Vec) / sizeof(float));
+    UniformArguments call;
+    call.name = name;
+    call.nameLength = name ? std::strlen(name) : 0;
+    call.kind = kind;
+    call.count = count;
+    if (values && count > 0) {
+        call.floats = values;
+        call.floatCount = count * components;
+    }
+    return call;
 }
 
-template <class Vec> UniformCall arrayCall(UniformKind kind, int count, const Vec* values)
+UniformArguments matrixCall(const char* name, UniformKind kind, bool transpose, const float* m, int size)
 {
-    UniformCall call = makeCall(kind, {});
-    call.count = count;
-    if (values)
-        for (int i = 0; i < count; ++i)
-            appendComponents(call.floats, values[i]);
+    UniformArguments call = valueCall(name, kind, m, size);
+    call.transpose = transpose;
     return call;
 }
 
 } // namespace
+
+std::string detail::uniformCallDetail(const UniformCall& call, bool hasName)
+{
+    return (hasName ? quoted(call.name.c_str()) : quoted(nullptr)) + " " + valuesText(call);
+}
+
 
 int Shader::compile(const char* name, const char* text, IMessageCallback* callback)
 {
@@ -331,63 +371,64 @@ int Shader::instantiate(const char* name, const wchar_t* library, bool flag)
 
 int Shader::setUniform1b(const char* name, bool value)
 {
-    return setUniform(handle(), name, makeCall(UniformKind::Bool, {}, {value ? 1 : 0}));
+    const int v = value ? 1 : 0;
+    return setUniform(handle(), intCall(name, UniformKind::Bool, &v, 1));
 }
 int Shader::setUniform1i(const char* name, int value)
 {
-    return setUniform(handle(), name, makeCall(UniformKind::Int, {}, {value}));
+    return setUniform(handle(), intCall(name, UniformKind::Int, &value, 1));
 }
 int Shader::setUniform1f(const char* name, float value)
 {
-    return setUniform(handle(), name, makeCall(UniformKind::Float, {value}));
+    return setUniform(handle(), valueCall(name, UniformKind::Float, &value, 1));
 }
 int Shader::setUniform2f(const char* name, const Vec2f& value)
 {
-    return setUniform(handle(), name, makeCall(UniformKind::Float2, {value.x, value.y}));
+    const float v[] = {value.x, value.y};
+    return setUniform(handle(), valueCall(name, UniformKind::Float2, v, 2));
 }
 int Shader::setUniform2i(const char* name, const Vec2i& value)
 {
-    return setUniform(handle(), name, makeCall(UniformKind::Int2, {}, {value.x, value.y}));
+    const int v[] = {value.x, value.y};
+    return setUniform(handle(), intCall(name, UniformKind::Int2, v, 2));
 }
 int Shader::setUniform3f(const char* name, const Vec3f& value)
 {
-    return setUniform(handle(), name, makeCall(UniformKind::Float3, {value.x, value.y, value.z}));
+    const float v[] = {value.x, value.y, value.z};
+    return setUniform(handle(), valueCall(name, UniformKind::Float3, v, 3));
 }
 int Shader::setUniform4f(const char* name, const Vec4f& value)
 {
-    return setUniform(handle(), name, makeCall(UniformKind::Float4, {value.x, value.y, value.z, value.w}));
+    const float v[] = {value.x, value.y, value.z, value.w};
+    return setUniform(handle(), valueCall(name, UniformKind::Float4, v, 4));
 }
 int Shader::setUniform2fv(const char* name, int count, const Vec2f* values)
 {
-    return setUniform(handle(), name, arrayCall(UniformKind::Float2Array, count, values), values);
+    return setUniform(handle(), arrayCall(name, UniformKind::Float2Array, count, values), values);
 }
 int Shader::setUniform3fv(const char* name, int count, const Vec3f* values)
 {
-    return setUniform(handle(), name, arrayCall(UniformKind::Float3Array, count, values), values);
+    return setUniform(handle(), arrayCall(name, UniformKind::Float3Array, count, values), values);
 }
 int Shader::setUniform3x3f(const char* name, bool transpose, const Mat3f& value)
 {
-    UniformCall call = makeCall(UniformKind::Float3x3, std::vector<float>(value.m, value.m + 9));
-    call.transpose = transpose;
-    return setUniform(handle(), name, std::move(call));
+    return setUniform(handle(), matrixCall(name, UniformKind::Float3x3, transpose, value.m, 9));
 }
 int Shader::setUniform4x4f(const char* name, bool transpose, const Mat4f& value)
 {
-    UniformCall call = makeCall(UniformKind::Float4x4, std::vector<float>(value.m, value.m + 16));
-    call.transpose = transpose;
-    return setUniform(handle(), name, std::move(call));
+    return setUniform(handle(), matrixCall(name, UniformKind::Float4x4, transpose, value.m, 16));
 }
 int Shader::setUniformTexture1D(const char* name, THandle texture)
 {
-    return setUniform(handle(), name, textureCall(UniformKind::Texture1D, texture));
+    return setUniform(handle(), textureCall(name, UniformKind::Texture1D, texture));
 }
 int Shader::setUniformTexture2D(const char* name, THandle texture)
 {
-    return setUniform(handle(), name, textureCall(UniformKind::Texture2D, texture));
+    return setUniform(handle(), textureCall(name, UniformKind::Texture2D, texture));
 }
 int Shader::setUniformTextureCube(const char* name, THandle texture)
 {
-    return setUniform(handle(), name, textureCall(UniformKind::TextureCube, texture));
+    return setUniform(handle(), textureCall(name, UniformKind::TextureCube, texture));
 }
 
 namespace {

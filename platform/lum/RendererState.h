@@ -1,12 +1,16 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "CallRecords.h"
 #include "lum/recorder.h"
 
 // The renderer's process-wide state, shared by the handle calls, the object
@@ -39,8 +43,10 @@ struct ObjectRecord {
     std::unique_ptr<Instance> object;
     bool live = true;
     int editDepth = 0;
-    recorder::ShaderState shader;
-    std::map<std::string, recorder::UniformCall> lastAccepted;
+    recorder::ShaderState shader; // its uniformCalls stay empty: the log holds them
+    UniformIndex uniformIndex;    // over shader.uniforms
+    std::vector<AcceptedValue> lastAccepted; // by index of shader.uniforms
+    Ring<std::uint64_t> uniformCalls{recorder::kCallLogCapacity}; // numbers of the setter calls in the log
     recorder::TextureState texture;
     recorder::GeometryState geometry;
     recorder::EntityState entity;
@@ -51,9 +57,14 @@ constexpr int kClassCount = 16;
 
 struct Renderer {
     std::mutex mutex;
-    std::map<THandle, std::unique_ptr<ObjectRecord>> objects;
+    // Erase records only through eraseRecord, which keeps lastFound right.
+    std::unordered_map<THandle, std::unique_ptr<ObjectRecord>> objects;
+    // The record found last: calls come in runs on one object (a bracket of setters).
+    THandle lastFoundHandle = 0; // 0 is no handle: indices start at 1
+    ObjectRecord* lastFound = nullptr;
+    std::deque<THandle> destroyed; // oldest first; their records go beyond kDestroyedRecordsKept
     int nextIndex[kClassCount] = {};
-    std::vector<recorder::CallEntry> log;
+    CallLog log;
     std::vector<THandle> destroyCalls; // every handle passed to destroy, in call order
     int unmatchedEndEdits = 0;
     std::map<THandle, int> refusedEdits; // refused beginEdit calls whose endEdit is still due
@@ -61,7 +72,7 @@ struct Renderer {
     std::map<std::pair<std::wstring, std::string>, std::string> precompiled;
     Fault compileFault;
     Fault instantiateFault;
-    std::map<std::string, Fault> uniformFaults;
+    std::map<std::string, Fault, std::less<>> uniformFaults;
     std::map<THandle, Fault> editFaults;
     Fault classEditFaults[kClassCount];
 };
@@ -69,11 +80,19 @@ struct Renderer {
 // Never destroyed: libraries may still release objects while the process exits.
 Renderer& renderer();
 
+using ObjectMap = std::unordered_map<THandle, std::unique_ptr<ObjectRecord>>;
+ObjectMap::iterator eraseRecord(Renderer& state, ObjectMap::iterator record);
+
 std::string handleText(THandle handle);
+// op is a constant text. The detail is formatted by the caller; keep that off
+// the paths that run on every update (see CallLog).
 void logCall(Renderer& state, const char* op, THandle handle, std::string detail, int status);
 
 // The record of a live object for an object call, or null (logged with
 // StatusDeadObject). Counts the call when no bracket of the object is open.
 ObjectRecord* liveRecordForCall(Renderer& state, THandle handle, const char* op);
+
+// A shader's setter calls that the log still holds, oldest first.
+std::vector<recorder::UniformCall> uniformCallsOf(const Renderer& state, const ObjectRecord& record);
 
 } // namespace lum::detail

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ulsi = Ulvo::LumoraShaderInterface;
 using ulsi::AParameter;
@@ -325,6 +326,48 @@ TEST(ShaderGraph, UniformsVisitorRecordsOwnerOfEachLeaf)
                 UnicodeString(L"u_r_Noise_color1_Checker_xform"));
     EXPECT_EQ(visitor.owners().count(linkedNoise->getParameter(UnicodeString(L"color1"))), 0u);
     EXPECT_EQ(visitor.uniformNames().size(), visitor.leavesInWalkOrder().size());
+}
+
+// The binding's one-walk leaves and the graph text without a walk must say what the visitors say: the same
+// leaves, owners and names in the same order, and the same text, also where a leaf name is an excluded one
+// and where an excluded name links a description.
+TEST(ShaderGraph, FastWalksAgreeWithTheVisitors)
+{
+    ulsi::TextureInfo_UnifiedBitmap bitmap;
+    ulsi::TextureInfo_Checker checker;
+    checker.set_linked_texture_color2(&bitmap);
+    ulsi::TextureInfo_Noise noise;
+    noise.set_linked_texture_color1(&checker);
+    const auto nested = linkedParameter(L"generic_diffuse", noise);
+    const ulsi::TextureInfo_Checker inner;
+    bitmap.set_linked_texture_filter(&inner);
+    const AParameter* filter = bitmap.getParameter(UnicodeString(L"filter"));
+
+    std::vector<ulsi::GraphLeaf> leaves(3); // storage from an earlier walk is refilled
+    for (const AParameter* root : {static_cast<const AParameter*>(nested.get()), filter}) {
+        ulsi::ShaderGraphVisitor_GetUniforms uniforms;
+        uniforms.traverse(root);
+        ulsi::collectGraphLeaves(root, leaves);
+        ASSERT_EQ(leaves.size(), uniforms.uniformNames().size());
+        std::size_t i = 0;
+        for (const auto& [leaf, name] : uniforms.uniformNames()) {
+            SCOPED_TRACE(name.c_str());
+            EXPECT_EQ(leaves[i].leaf, leaf);
+            EXPECT_EQ(leaves[i].owner, uniforms.owners().at(leaf));
+            EXPECT_EQ(leaves[i].uniformName, name.c_str());
+            EXPECT_EQ(leaves[i].kind, ulsi::leafUniformKind(*leaf));
+            ++i;
+        }
+        ulsi::ShaderGraphVisitor_GetShaderName names;
+        names.traverse(root);
+        EXPECT_EQ(wide(ulsi::getParameterGraphName(root)), names.text());
+    }
+    EXPECT_EQ(wide(ulsi::getParameterGraphName(filter)), L"filter=Checker(),");
+    EXPECT_EQ(leaves.front().owner, filter->getLinkedTexture());
+
+    const auto unlinked = std::make_unique<ulsi::Parameter<float>>();
+    ulsi::collectGraphLeaves(unlinked.get(), leaves);
+    EXPECT_TRUE(leaves.empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "UlvoLumoraShaderInterface/DVar.h"
 
 #include "debugvars/DVarConsole.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +48,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
+    const ForgetRendererHistory forget;
     static DVarBool b("b", false);
     static DVarInt i("i", 0);
     static DVarDouble d("d", 0.0);

@@ -1,6 +1,7 @@
 // Every variable kind parses the same text: a refused text changes nothing, and an accepted value's text
 // form is accepted again and gives the same text.
 #include "UlvoLumoraShaderInterface/DVar.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@ struct Pair {
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
+    const ForgetRendererHistory forget;
     static DVarBool b("fuzz_bool", false), b2("fuzz_bool_echo", false);
     static DVarInt i("fuzz_int", 0), i2("fuzz_int_echo", 0);
     static DVarDouble d("fuzz_double", 0.0), d2("fuzz_double_echo", 0.0);

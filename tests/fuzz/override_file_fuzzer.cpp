@@ -4,6 +4,7 @@
 
 #include "debugvars/DVarOverrideFile.h"
 #include "debugvars/DVarRegistry.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@ using namespace Ulvo::LumoraShaderInterface;
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
+    const ForgetRendererHistory forget;
     static DVarInt number("A", 0);
     static DVarString text("B", "");
     std::size_t position = 0;

@@ -8,6 +8,7 @@
 #include "core/ShaderPreprocessor.h"
 
 #include "tests/support/FakeMaterial.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include <cstdint>
 
 #include <cstdlib>
@@ -47,6 +48,7 @@ std::string generateTwice(ShaderFactory& factory, AMaterial* material)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const ForgetRendererHistory forget;
     std::string input(reinterpret_cast<const char*>(data), size);
     // Registered texts are terminated narrow texts.
     for (char& c : input)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +12,17 @@
 // Inspection and fault injection for tests. The renderer records every call,
 // per object and in one ordered process-wide log; these functions return
 // snapshots of that record. All of them are thread-safe.
+//
+// The history is bounded, so a long run (a fuzzer, a benchmark) keeps its
+// memory: the call log holds the last kCallLogCapacity calls (a shader's list
+// of setter calls is read from it), and the records of the last
+// kDestroyedRecordsKept destroyed objects stay inspectable (live false);
+// older ones are forgotten. Texts are formatted when they are inspected, so
+// recording a call costs little.
 namespace lum::recorder {
+
+constexpr std::size_t kCallLogCapacity = std::size_t(1) << 16;
+constexpr std::size_t kDestroyedRecordsKept = 4096;
 
 // Statuses the renderer returns; callers of the renderer test only for 0.
 enum Status : int {
@@ -104,7 +115,8 @@ struct ShaderState {
     std::vector<std::string> diagnostics;     // of the last compile or instantiate
     int compileCount = 0;
     int instantiateCount = 0;
-    std::vector<UniformCall> uniformCalls; // every setter call in order, refused ones included
+    std::vector<UniformCall> uniformCalls; // every setter call in order, refused ones included, that the
+                                           // call log still holds
 };
 
 struct TextureCreation {
@@ -164,7 +176,8 @@ struct CallEntry {
     THandle handle = 0; // the handle called on
     std::string detail; // arguments as text
     int status = StatusOk;
-    std::string line; // op, handle, detail and status as one readable line
+    std::string line;           // op, handle, detail and status as one readable line
+    std::uint64_t sequence = 0; // calls recorded before this one since the process started
 };
 
 // Forgets the history (call log, destroy calls, uniform call lists, counters, destroyed
@@ -190,8 +203,19 @@ GeometryState geometry(THandle handle);
 EntityState entity(THandle handle);
 RenderAttributesState renderAttributes(THandle handle);
 
+// The calls since the last reset or clearCallLog, oldest first; at most the
+// last kCallLogCapacity of them.
 std::vector<CallEntry> callLog();
 std::vector<std::string> callLogLines();
+// Calls recorded since the process started; never goes back, not even on
+// reset. Taken as a mark before some work, it finds the calls that work made.
+std::uint64_t callSequence();
+// The entries numbered mark or later (mark a value of callSequence) that the
+// log still holds: cheap for a mark near the end, whatever the log's length.
+std::vector<CallEntry> callLogSince(std::uint64_t mark);
+// Empties the call log, and with it the shaders' lists of setter calls;
+// objects, their current state and the faults stay.
+void clearCallLog();
 
 // Open edit brackets of one object, of all objects; endEdit calls without a
 // matching beginEdit; object calls made outside any bracket of the object.

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lum/recorder.h"
+
+// How the renderer keeps its history cheaply: a call is a fixed-size row
+// pointing into shared buffers, formatted into text only when a test asks.
+// Setters run on every update of every material, so recording one must cost
+// about as little as a hash lookup, with no allocation of its own.
+namespace lum::detail {
+
+// A queue in one growing array that wraps at its capacity: pushing into a full
+// ring drops the oldest item and reuses its slot, so items keep what they
+// allocated (the capacity of their texts) for the next call.
+template <class T> class Ring {
+public:
+    explicit Ring(std::size_t capacity) : m_capacity(capacity) {}
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    bool full() const { return m_size == m_capacity; }
+    // 0 is the oldest item.
+    T& operator[](std::size_t i) { return m_items[wrap(m_head + i)]; }
+    const T& operator[](std::size_t i) const { return m_items[wrap(m_head + i)]; }
+    const T& front() const { return (*this)[0]; }
+
+    // The new newest item: a fresh one while the ring grows, else the slot of the dropped oldest one.
+    T& pushBack()
+    {
+        if (m_size == m_items.size() && m_items.size() < m_capacity) {
+            std::rotate(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head), m_items.end());
+            m_head = 0;
+            m_items.emplace_back();
+            return m_items[m_size++];
+        }
+        if (m_size == m_items.size()) popFront();
+        return m_items[wrap(m_head + m_size++)];
+    }
+    void popFront()
+    {
+        m_head = wrap(m_head + 1);
+        --m_size;
+    }
+    void clear()
+    {
+        m_head = 0;
+        m_size = 0;
+    }
+
+private:
+    // i is below twice the item count; a division would cost more than the rest of a push.
+    std::size_t wrap(std::size_t i) const { return i >= m_items.size() ? i - m_items.size() : i; }
+
+    std::size_t m_capacity;
+    std::vector<T> m_items;
+    std::size_t m_head = 0;
+    std::size_t m_size = 0;
+};
+
+// A setter call as it arrives, pointing at the caller's data.
+struct UniformArguments {
+    const char* name = nullptr; // may be null
+    std::size_t nameLength = 0; // measured once, where the arguments are gathered
+    recorder::UniformKind kind = recorder::UniformKind::Float;
+    const void* floats = nullptr; // floatCount floats in order, read as bytes (arrays of vectors too)
+    int floatCount = 0;
+    const int* ints = nullptr; // bool as 0/1, int, int2
+    int intCount = 0;
+    THandle texture = 0;
+    bool transpose = false;
+    int count = 1;
+};
+
+// One setter call as the log keeps it. Names and components of the usual
+// size lie in the row itself; longer ones use the row's own buffers, which a
+// reused row keeps, so recording allocates nothing in the long run.
+class PackedUniform {
+public:
+    void assign(const UniformArguments& call);
+    recorder::UniformCall unpack(int status) const;
+    bool hasName() const { return m_hasName; }
+
+private:
+    static constexpr std::size_t kInlineName = 48;
+    static constexpr std::size_t kInlineNumbers = 16; // a 4 x 4 matrix
+
+    // A log row is cold memory when it is written: assign only stores into
+    // it, and the fields a usual call writes come first.
+    std::uint32_t m_nameLength = 0;
+    std::uint32_t m_floatCount = 0;
+    std::uint32_t m_intCount = 0;
+    int m_count = 1;
+    THandle m_texture = 0;
+    recorder::UniformKind m_kind = recorder::UniformKind::Float;
+    bool m_hasName = false;
+    bool m_transpose = false;
+    char m_name[kInlineName] = {};
+    std::uint32_t m_numbers[kInlineNumbers] = {}; // the floats, then the ints, as bytes
+    std::string m_longName;
+    std::vector<std::uint32_t> m_moreNumbers;
+};
+
+// The process-wide call log: the last kCallLogCapacity calls in order, each
+// numbered by the count of calls made before it since the process started.
+class CallLog {
+public:
+    CallLog() : m_calls(recorder::kCallLogCapacity) {}
+
+    // Detail formatted by the caller (calls off the hot path).
+    void add(const char* op, THandle handle, std::string detail, int status);
+    // A detail that is a constant text (or null for none).
+    void addFixed(const char* op, THandle handle, const char* detail, int status);
+    // Returns the call's number.
+    std::uint64_t addUniform(const char* op, THandle handle, const UniformArguments& call, int status);
+
+    std::uint64_t sequence() const { return m_next; }
+    std::size_t size() const { return m_calls.size(); }
+    // The kept entries numbered mark or later.
+    std::vector<recorder::CallEntry> since(std::uint64_t mark) const;
+    // The setter call of that number, when the log still holds it.
+    std::optional<recorder::UniformCall> uniformCall(std::uint64_t number) const;
+    void clear();
+
+private:
+    enum class Detail : std::uint8_t { None, Fixed, Owned, Uniform };
+    // Written without reading the reused row first (see PackedUniform).
+    struct Call {
+        std::uint64_t sequence = 0;
+        const char* op = "";
+        const char* fixedDetail = nullptr;
+        THandle handle = 0;
+        int status = recorder::StatusOk;
+        Detail detail = Detail::None;
+        PackedUniform uniformCall;
+        std::string ownedDetail;
+    };
+    Call& append(const char* op, THandle handle, int status);
+    // The call of that number, or null.
+    const Call* find(std::uint64_t number) const;
+
+    Ring<Call> m_calls;
+    std::uint64_t m_next = 0;
+};
+
+// Declared uniforms by name: open addressing over indices into the program's
+// declarations, so a setter finds its declaration without a search.
+class UniformIndex {
+public:
+    void build(const std::vector<recorder::UniformDeclaration>& declarations);
+    void clear() { m_slots.clear(); }
+    // Index of the declaration of that name, or -1.
+    int find(const std::vector<recorder::UniformDeclaration>& declarations, std::string_view name) const;
+
+private:
+    std::vector<int> m_slots; // -1 for an empty slot; a power of two, at least twice the declarations
+};
+
+// The last accepted value of one declared uniform.
+struct AcceptedValue {
+    bool set = false;
+    PackedUniform call;
+};
+
+// The detail of a setter call as the log shows it: "\"u_a\" (0.5)".
+std::string uniformCallDetail(const recorder::UniformCall& call, bool hasName);
+
+} // namespace lum::detail
