@@ -3,6 +3,7 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/DecalAppearance.h"
+#include "UlvoLumoraShaderInterface/GenericPhotometricLight.h"
 #include "UlvoLumoraShaderInterface/Lights.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "UlvoLumoraShaderInterface/ZellMaterial.h"
@@ -48,7 +49,7 @@ constexpr BuiltinInterface kBuiltinInterfaces[] = {
     {L"ZellLayered", &createBuiltin<ZellLayered>},                 // ZellLayered
     {L"ZellWood", &createBuiltin<ZellWood>},                       // ZellWood
     {L"ZellGlazing", &createBuiltin<ZellGlazing>},                 // ZellGlazing
-    {L"GenericPhotometricLight", nullptr},                         // GenericPhotometricLight
+    {L"GenericPhotometricLight", &createBuiltin<GenericPhotometricLight>}, // GenericPhotometricLight
     {L"StandardLight", &createBuiltin<StandardLight>},             // StandardLight
     {L"SunAndSkyLight", nullptr},                                  // SunAndSkyLight
     {L"SunAndSky", nullptr},                                       // SunAndSkyEnvironment
