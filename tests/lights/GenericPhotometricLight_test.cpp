@@ -678,6 +678,38 @@ TEST_F(PhotometricWebLight, WebTexturesAreMadeOnceAndKept)
     EXPECT_EQ(recorder::texture(first[0]).creations.size(), 1u) << "refilled at this update";
 }
 
+// Under the web a flux (or a power times the efficiency) becomes the web's peak intensity; an intensity
+// and an illuminance are left as they are.
+TEST_F(PhotometricWebLight, IntensityIsConvertedByTheWeb)
+{
+    struct Case {
+        int units;
+        float value;
+        const char* multiplier;
+        double flux; // the flux the web converts; 0 for none
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 1500.0f, "1", 0.0, 1500.0f}, {1, 1500.0f, "1", 1500.0, 0.0f}, {3, 100.0f, "1", 1500.0, 0.0f},
+        {2, 10.0f, "1", 0.0, 90.0f},     {1, 1500.0f, "2", 3000.0, 0.0f},
+    };
+    const ulsi::PhotometricWeb web = webOf(m_web);
+    m_light->set_lightProfileFileName(m_web);
+    m_light->set_lightColorUnits(1);
+    m_light->set_lightobjectareatype(kNoShape);
+    m_light->set_illuminanceAt(3.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "units " << c.units << " multiplier " << c.multiplier);
+        m_light->set_intensityUnits(c.units);
+        m_light->set_intensityValue(c.value);
+        ulsi::AShader::debugSetDVarByName("PhotometricLightIntensityMultiplier", c.multiplier);
+        ASSERT_TRUE(m_light->update());
+        const float expected = c.flux > 0.0 ? static_cast<float>(web.lumenScale(c.flux)) : c.expected;
+        EXPECT_NEAR(sentVec3f("rgbLightColor").x, expected, expected * 1e-6f);
+    }
+    EXPECT_NEAR(web.lumenScale(1500.0), 3000.0, 1e-9) << "the fixture's peak is twice its lumens";
+}
+
 TEST_F(PhotometricWebLight, LinkedBitmapNamesTheFile)
 {
     m_light->set_lightProfileFileName(UnicodeString(L"not-this.ies"));
