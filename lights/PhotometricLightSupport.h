@@ -4,7 +4,7 @@
 
 #include "lum/types.h"
 
-// The photometric light's debug variables and the pieces of its update that stand on their own: the spot's
+// The photometric light's debug variables and the steps of its update that stand on their own: the spot's
 // flux conversion, the web placement, and the emitter shape with its mesh.
 
 namespace Ulvo::LumoraShaderInterface {
