@@ -3,6 +3,7 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/DecalAppearance.h"
+#include "UlvoLumoraShaderInterface/GenericPhotometricLight.h"
 #include "UlvoLumoraShaderInterface/Lights.h"
 #include "UlvoLumoraShaderInterface/SunAndSkyEnvironment.h"
 #include "UlvoLumoraShaderInterface/SunAndSkyLight.h"
@@ -50,7 +51,7 @@ constexpr BuiltinInterface kBuiltinInterfaces[] = {
     {L"ZellLayered", &createBuiltin<ZellLayered>},                 // ZellLayered
     {L"ZellWood", &createBuiltin<ZellWood>},                       // ZellWood
     {L"ZellGlazing", &createBuiltin<ZellGlazing>},                 // ZellGlazing
-    {L"GenericPhotometricLight", nullptr},                         // GenericPhotometricLight
+    {L"GenericPhotometricLight", &createBuiltin<GenericPhotometricLight>}, // GenericPhotometricLight
     {L"StandardLight", &createBuiltin<StandardLight>},             // StandardLight
     {L"SunAndSkyLight", &createBuiltin<SunAndSkyLight>},           // SunAndSkyLight
     {L"SunAndSky", &createBuiltin<SunAndSkyEnvironment>},          // SunAndSkyEnvironment

@@ -3,11 +3,23 @@ shader hvd_lmsh_Lgt_Diffuse : light
 #include "hvd_lmsh_utils.lsl"
 #include "hvd_lmsh_utils_light.lsl"
 
-uniform float4 u_light_color;
 uniform bool u_light_shape_visible;
+// Shadows and maps, as every photometric light sends them.
+uniform bool cast_shadows;
+uniform bool lightAffectShadowCol;
+uniform float3 shadowCol;
+uniform float shadowDensity;
+uniform bool useShadowColMap;
+uniform texture2D shadowColMap;
+uniform bool projMapOn;
+uniform texture2D projMap;
+// The light's colour, and the colour and intensity (candela, along the normal) of its whole emitter.
+uniform float3 color;
+uniform float3 integratedColor;
+uniform float intensity;
 
 void main()
 {
-    float3 radiance = u_light_color.rgb * hvd_inv_pi();
+    float3 radiance = integratedColor * hvd_inv_pi();
     bool shapeVisible = u_light_shape_visible;
 }

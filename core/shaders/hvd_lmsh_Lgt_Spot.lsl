@@ -3,11 +3,27 @@ shader hvd_lmsh_Lgt_Spot : light
 #include "hvd_lmsh_utils.lsl"
 #include "hvd_lmsh_utils_light.lsl"
 
-uniform float4 u_light_color;
 uniform bool u_light_shape_visible;
+// Cosines of the half angles of the hot spot and of the falloff, and the lobe's exponent.
+uniform float hotspot;
+uniform float falloff;
+uniform float decay;
+// Shadows and maps, as every photometric light sends them.
+uniform bool cast_shadows;
+uniform bool lightAffectShadowCol;
+uniform float3 shadowCol;
+uniform float shadowDensity;
+uniform bool useShadowColMap;
+uniform texture2D shadowColMap;
+uniform bool projMapOn;
+uniform texture2D projMap;
+// The light's colour, and the colour and peak intensity (candela) of its whole emitter.
+uniform float3 color;
+uniform float3 integratedColor;
+uniform float intensity;
 
 void main()
 {
-    float3 radiance = u_light_color.rgb * hvd_spot_falloff(1.0, 0.9, 0.8);
+    float3 radiance = integratedColor * hvd_spot_falloff(1.0, hotspot, falloff);
     bool shapeVisible = u_light_shape_visible;
 }

@@ -11,6 +11,7 @@
 #include "core/AShaderLibrary.h"
 #include "debugvars/DVarOverrideFile.h"
 #include "debugvars/DVarRegistry.h"
+#include "support/DVarListings.h"
 #include "support/InMemoryImageReader.h"
 #include "support/OwnedInterface.h"
 
@@ -251,13 +252,7 @@ protected:
     ulsi_test::InMemoryImageReader reader;
 };
 
-std::vector<ulsi::DVarListing> listingsNamed(const char* name)
-{
-    std::vector<ulsi::DVarListing> found;
-    for (const ulsi::DVarListing& row : ulsi::DVarRegistry::instance().list())
-        if (row.name == name) found.push_back(row);
-    return found;
-}
+using ulsi_test::listingsNamed;
 
 TEST_F(WardKindsConformanceTest, HardwoodDebugVariablesAreRegisteredAtTheirDefaults)
 {
