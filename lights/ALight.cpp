@@ -91,7 +91,15 @@ void ALight::setLightShapeVisible(bool visible)
 {
     if (visible == m_lightRecord->lightShapeVisible) return;
     m_lightRecord->lightShapeVisible = visible;
-    applyLightShapeVisible(getHandle(), visible);
+    // Before the first shader the renderer would refuse it; createLightShader sends it then.
+    if (hasValidHandle()) applyLightShapeVisible(getHandle(), visible);
+}
+
+bool ALight::createLightShader(const UnicodeString& name)
+{
+    if (!createNewLumoraShader(name, UnicodeString(), false)) return false;
+    applyLightShapeVisible(getHandle(), m_lightRecord->lightShapeVisible);
+    return true;
 }
 
 bool ALight::updateHandle()

@@ -22,8 +22,7 @@ DirectionalLight::~DirectionalLight() = default;
 
 bool DirectionalLight::updateHandle()
 {
-    if (!hasValidHandle() && !createNewLumoraShader(UnicodeString(kShaderName), UnicodeString(), false))
-        return false;
+    if (!hasValidHandle() && !createLightShader(UnicodeString(kShaderName))) return false;
 
     EditBracket<lum::Entity> entity(getLightHandle());
     if (!get_On()) {

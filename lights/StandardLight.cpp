@@ -52,7 +52,7 @@ bool StandardLight::updateHandle()
 
     const int type = get_lightobjecttype();
     if (type < 0 || type >= static_cast<int>(sizeof kShaderNames / sizeof kShaderNames[0])) return false;
-    if (!createNewLumoraShader(UnicodeString(kShaderNames[type]), UnicodeString(), false)) return false;
+    if (!createLightShader(UnicodeString(kShaderNames[type]))) return false;
 
     EditBracket<lum::Shader> shader(getHandle());
     if (!shader) return true;

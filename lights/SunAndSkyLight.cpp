@@ -28,8 +28,7 @@ bool SunAndSkyLight::updateHandle()
         if (entity) entity->setShader(lum::invalidHandle(lum::ClassShader));
         return true;
     }
-    if (!hasValidHandle() && !createNewLumoraShader(UnicodeString(kShaderName), UnicodeString(), false))
-        return false;
+    if (!hasValidHandle() && !createLightShader(UnicodeString(kShaderName))) return false;
 
     float zenith = 0.0f;
     float azimuth = 0.0f;

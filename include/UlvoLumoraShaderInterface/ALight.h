@@ -31,8 +31,9 @@ public:
     // The light's own flag; the debug variable "lightShapeVisible" may force what the shader receives, but
     // never changes this answer.
     bool isLightShapeVisible() const;
-    // Keeps the flag in every case; a change is sent to the light's shader as "u_light_shape_visible", and
-    // a refused send is not reported (the shader may not exist yet).
+    // Keeps the flag in every case; a change is sent to the light's shader as "u_light_shape_visible" once
+    // the light has a shader, and every shader the light makes receives the flag. A refused send is not
+    // reported.
     void setLightShapeVisible(bool visible);
 
 protected:
@@ -42,6 +43,9 @@ protected:
 
     // Sends the flag; false when the shader handle is invalid or the renderer refuses the uniform.
     bool updateHandle() override;
+    // AShader::createNewLumoraShader on the generated road, then the shape flag to the new shader: a new
+    // program starts without the values sent to the one before.
+    bool createLightShader(const UnicodeString& name);
     void copyNonParameterData(const AShader* source) override;
     void postUpdate() override;
 

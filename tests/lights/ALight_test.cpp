@@ -24,7 +24,7 @@ using ulsi_test::Owned;
 class TestLight : public ulsi::ALight {
 public:
     using ALight::getGeometryLightHandle;
-    bool makeShader() { return createNewLumoraShader(ulsi::UnicodeString(L"PointLight"), {}, false); }
+    bool makeShader() { return createLightShader(ulsi::UnicodeString(L"PointLight")); }
 };
 
 constexpr lum::THandle kNoEntity = lum::invalidHandle(lum::ClassEntity);
@@ -167,20 +167,22 @@ TEST_F(ALightTest, DebugVariableForcesTheSentValueNotTheFlag)
     }
 }
 
-// A flag set before the light's shader exists goes to a shader without a program: refused, not reported,
-// and kept.
+// A flag set before the light's shader exists is kept and reaches the shader when it is made, and every
+// later shader: a new program starts without the values of the one before.
 TEST_F(ALightTest, FlagBeforeTheShaderIsKept)
 {
     Owned<TestLight> light(new TestLight());
     recorder::reset();
     light->setLightShapeVisible(true);
     EXPECT_TRUE(light->isLightShapeVisible());
-    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(light->getHandle());
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].status, recorder::StatusNoProgram);
+    EXPECT_TRUE(recorder::uniformCalls(light->getHandle()).empty());
     EXPECT_FALSE(light->update());
 
+    recorder::reset();
     ASSERT_TRUE(light->makeShader());
+    EXPECT_EQ(sentFlags(*light), std::vector<bool>{true});
+    ASSERT_TRUE(light->makeShader());
+    EXPECT_TRUE(recorder::lastUniform(light->getHandle(), "u_light_shape_visible")->asBool());
     recorder::reset();
     EXPECT_TRUE(light->update());
     EXPECT_EQ(sentFlags(*light), std::vector<bool>{true});

@@ -53,15 +53,15 @@ TEST_F(DirectionalLightTest, FirstUpdateAttachesTheShaderAndLooksFromTheDirectio
     EXPECT_EQ(row(state.transform, 3), (lum::Vec3f{1, 1, 1}));
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(state.transform[4 * r + 3], r == 3 ? 1.0f : 0.0f);
-    EXPECT_EQ(ulsi_test::uniformNames(shader()), (Names{"intensity", "color"}));
+    // The shape flag goes to every shader the light makes.
+    EXPECT_EQ(ulsi_test::uniformNames(shader()), (Names{"u_light_shape_visible", "intensity", "color"}));
     EXPECT_EQ(recorder::lastUniform(shader(), "intensity")->asFloat(), 1.0f);
     EXPECT_EQ(recorder::lastUniform(shader(), "color")->asVec3f(), (lum::Vec3f{1, 1, 1}));
     EXPECT_EQ(recorder::callsOutsideEdit(), 0);
 
-    // The shape flag, which only setLightShapeVisible sends, is declared too.
     m_light->setLightShapeVisible(true);
     ulsi_test::expectNoRefusedUniform(shader());
-    EXPECT_EQ(recorder::uniformCalls(shader()).size(), 3u);
+    EXPECT_EQ(recorder::uniformCalls(shader()).size(), 4u);
 }
 
 // Every direction gives an orthonormal right-handed frame whose local z points back along the direction:
@@ -143,7 +143,8 @@ TEST_F(DirectionalLightTest, LaterUpdatesKeepTheShaderAndResendEverything)
     EXPECT_EQ(recorder::shader(shader()).compileCount, 1);
     EXPECT_EQ(entity().setTransformCount, 2);
     EXPECT_EQ(entity().setShaderCount, 2);
-    EXPECT_EQ(ulsi_test::uniformNames(shader()), (Names{"intensity", "color", "intensity", "color"}));
+    EXPECT_EQ(ulsi_test::uniformNames(shader()),
+              (Names{"u_light_shape_visible", "intensity", "color", "intensity", "color"}));
     ulsi_test::expectNoRefusedUniform(shader());
 }
 

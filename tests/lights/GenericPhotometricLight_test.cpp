@@ -441,6 +441,16 @@ TEST_F(PhotometricLightUpdate, LightOffOrAmbientOnlyDetachesTheShader)
     EXPECT_EQ(recorder::shader(shader()).name, "hvd_lmsh_Lgt_Spot");
 }
 
+// A visible shape on the first update is told to the shader once it exists, never to a shader without one.
+TEST_F(PhotometricLightUpdate, VisibleShapeOnTheFirstUpdateIsNotRefused)
+{
+    m_light->set_lightobjectvisible(true);
+    recorder::reset();
+    ASSERT_TRUE(m_light->update());
+    ulsi_test::expectNoRefusedUniform(shader());
+    EXPECT_TRUE(recorder::lastUniform(shader(), "u_light_shape_visible")->asBool());
+}
+
 TEST_F(PhotometricLightUpdate, UnknownDistributionFailsBeforeAnyShader)
 {
     ASSERT_TRUE(m_light->update());

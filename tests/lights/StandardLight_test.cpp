@@ -44,7 +44,7 @@ TEST_F(StandardLightTest, FirstUpdateAttachesTheSphereAndThePointLight)
     EXPECT_EQ(sphere.indices.size(), 198u);
     EXPECT_EQ(state.shader, shader());
     EXPECT_EQ(recorder::shader(shader()).name, "PointLight");
-    EXPECT_EQ(ulsi_test::uniformNames(shader()), Names{"color"});
+    EXPECT_EQ(ulsi_test::uniformNames(shader()), (Names{"u_light_shape_visible", "color"}));
     EXPECT_EQ(recorder::lastUniform(shader(), "color")->asVec3f(), (lum::Vec3f{1, 1, 1}));
     EXPECT_EQ(recorder::callsOutsideEdit(), 0);
 }
@@ -70,9 +70,9 @@ TEST_F(StandardLightTest, ShaderByTypeAcceptsEveryUniform)
         Names sent;
     };
     const Case cases[] = {
-        {0, "PointLight", {"color"}},
-        {1, "SpotLight", {"color", "cosUmbra", "cosPenumbra"}},
-        {2, "DirectionalLight", {"color"}},
+        {0, "PointLight", {"u_light_shape_visible", "color"}},
+        {1, "SpotLight", {"u_light_shape_visible", "color", "cosUmbra", "cosPenumbra"}},
+        {2, "DirectionalLight", {"u_light_shape_visible", "color"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shaderName);

@@ -290,7 +290,8 @@ TEST_F(SunAndSkyLightTest, FirstUpdatePlacesTheSunAndSendsItsLight)
     // At the unit sun direction, local -z towards the origin.
     expectNear(row(state.transform, 3), {0.669f, 0.723f, 0.169f}, 1e-3f);
     expectNear(row(state.transform, 2), row(state.transform, 3), 1e-6f);
-    EXPECT_EQ(ulsi_test::uniformNames(shader()), (Names{"intensity", "cast_shadows"}));
+    EXPECT_EQ(ulsi_test::uniformNames(shader()),
+              (Names{"u_light_shape_visible", "intensity", "cast_shadows"}));
     expectNear(sentIntensity(), {8.906e4f, 8.202e4f, 6.406e4f}, 5.0f);
     EXPECT_TRUE(recorder::lastUniform(shader(), "cast_shadows")->asBool());
     EXPECT_EQ(recorder::callsOutsideEdit(), 0);
@@ -418,7 +419,8 @@ TEST_F(SunAndSkyLightTest, ShaderAcceptsEveryUniform)
         ASSERT_TRUE(light->update());
         light->setLightShapeVisible(true);
         ASSERT_TRUE(light->update());
-        EXPECT_EQ(recorder::uniformCalls(light->getHandle()).size(), 5u);
+        // The shape flag at the shader's making and when it changed, then two updates of two uniforms.
+        EXPECT_EQ(recorder::uniformCalls(light->getHandle()).size(), 6u);
         ulsi_test::expectNoRefusedUniform(light->getHandle());
     }
 }
@@ -448,7 +450,7 @@ TEST_F(SunAndSkyLightTest, LaterUpdatesKeepTheShaderAndResendEverything)
     EXPECT_EQ(entity().setShaderCount, 2);
     EXPECT_EQ(row(entity().transform, 3), ulsi::sunDirectionOf(*m_light));
     EXPECT_EQ(ulsi_test::uniformNames(shader()),
-              (Names{"intensity", "cast_shadows", "intensity", "cast_shadows"}));
+              (Names{"u_light_shape_visible", "intensity", "cast_shadows", "intensity", "cast_shadows"}));
 }
 
 TEST_F(SunAndSkyLightTest, FailedCreationSendsNothingAndIsTriedAgain)
@@ -461,7 +463,8 @@ TEST_F(SunAndSkyLightTest, FailedCreationSendsNothingAndIsTriedAgain)
     EXPECT_TRUE(m_light->update());
     EXPECT_TRUE(recorder::shader(shader()).hasProgram);
     EXPECT_EQ(entity().shader, shader());
-    EXPECT_EQ(ulsi_test::uniformNames(shader()), (Names{"intensity", "cast_shadows"}));
+    EXPECT_EQ(ulsi_test::uniformNames(shader()),
+              (Names{"u_light_shape_visible", "intensity", "cast_shadows"}));
 }
 
 TEST_F(SunAndSkyLightTest, FactoryMakesItUnderItsName)
