@@ -1,14 +1,20 @@
-// Example host: reads a scene file, makes each interface through the factory, fills it from its asset
-// record, updates it and writes what the library sent to the renderer into a report folder.
+// Example host: reads a scene file, makes each interface through the factory or constructs it, fills it
+// from its asset record, updates it, takes what a host attaches to its scene (a material's or an
+// environment's shader, a light's entity) and writes what the library sent to the renderer into a report
+// folder.
 #include "PngImageReader.h"
 #include "Report.h"
 #include "SceneFile.h"
 #include "Utf8.h"
 
+#include <UlvoLumoraShaderInterface/AEnvironment.h>
+#include <UlvoLumoraShaderInterface/ALight.h>
 #include <UlvoLumoraShaderInterface/AMaterial.h>
 #include <UlvoLumoraShaderInterface/AShader.h>
+#include <UlvoLumoraShaderInterface/AssetMaterials.h>
 #include <UlvoLumoraShaderInterface/DVar.h>
 #include <UlvoLumoraShaderInterface/InterfaceFactory.h>
+#include <UlvoLumoraShaderInterface/Lights.h>
 #include <UlvoLumoraShaderInterface/Lock.h>
 #include <UlvoLumoraShaderInterface/UnicodeString.h>
 
@@ -175,18 +181,60 @@ std::vector<lum::THandle> texturesCreatedSince(std::size_t from)
     return created;
 }
 
+template <typename T> AShader* constructInterface()
+{
+    return new T();
+}
+
+// The interfaces the factory does not make, which a host constructs itself; a scene's "construct" names
+// them. Each ends with AShader::destroy like a made one.
+struct ConstructedInterface {
+    const char* name;
+    AShader* (*construct)();
+};
+constexpr ConstructedInterface kConstructedInterfaces[] = {
+    {"DielectricMaterial", &constructInterface<DielectricMaterial>},
+    {"DirectionalLight", &constructInterface<DirectionalLight>},
+};
+
+// Null, with the reason in record.failure, when neither the factory nor the host knows the name.
+AShader* makeInterface(const SceneInterface& entry, InterfaceRecord& record)
+{
+    if (entry.construct.empty()) {
+        AShader* shader =
+            InterfaceFactory::getRef()->createInterface(UnicodeString(wideFromUtf8(entry.factory).c_str()));
+        if (!shader) record.failure = "the factory makes no interface named \"" + entry.factory + "\"";
+        return shader;
+    }
+    for (const ConstructedInterface& known : kConstructedInterfaces)
+        if (entry.construct == known.name) return known.construct();
+    record.failure = "the host constructs no interface named \"" + entry.construct + "\"";
+    return nullptr;
+}
+
+// What the host attaches to its scene, taken once the interface is updated.
+void takeHandles(AShader& shader, InterfaceRecord& record)
+{
+    if (auto* light = dynamic_cast<ALight*>(&shader)) {
+        record.role = InterfaceRole::Light;
+        record.lightEntity = light->getLightHandle();
+    } else if (auto* environment = dynamic_cast<AEnvironment*>(&shader)) {
+        record.role = InterfaceRole::Environment;
+        record.environmentShader = environment->getShaderHandle();
+    } else if (dynamic_cast<AMaterial*>(&shader)) {
+        record.role = InterfaceRole::Material;
+    }
+}
+
 void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<AShader*>& made,
                   std::size_t index, InterfaceRecord& record)
 {
     record.name = entry.name;
     record.factory = entry.factory;
+    record.construct = entry.construct;
     const std::size_t logStart = recorder::callLog().size();
-    AShader* shader =
-        InterfaceFactory::getRef()->createInterface(UnicodeString(wideFromUtf8(entry.factory).c_str()));
-    if (!shader) {
-        record.failure = "the factory makes no interface named \"" + entry.factory + "\"";
-        return;
-    }
+    AShader* shader = makeInterface(entry, record);
+    if (!shader) return;
     made[index] = shader;
     record.created = true;
     record.shader = shader->getHandle();
@@ -202,6 +250,9 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
             shader->setUpdateHint(&*hint);
         }
     }
+    // Read at every update, so set just before it; they stay set, as a console change would.
+    for (const SceneDebugVariable& variable : entry.debugVariables)
+        AShader::debugSetDVarByName(variable.name.c_str(), variable.value.c_str());
     record.updated = shader->update();
     if (!record.updated) {
         const recorder::ShaderState state = recorder::shader(record.shader);
@@ -209,6 +260,7 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
         if (!state.diagnostics.empty()) record.failure += ": " + state.diagnostics.front();
     }
     record.createdTextures = texturesCreatedSince(logStart);
+    takeHandles(*shader, record);
     if (const auto* material = dynamic_cast<const AMaterial*>(shader)) {
         for (int i = 0; i < material->numVaryings(); ++i) {
             const char* name = material->varying(i);
@@ -228,26 +280,24 @@ std::string absoluteText(const std::filesystem::path& path)
 
 void printLine(const InterfaceRecord& record)
 {
+    const std::string& maker = record.construct.empty() ? record.factory : record.construct;
     if (!record.updated) {
-        std::printf("  FAILED  %-16s %-20s %s\n", record.factory.c_str(), record.name.c_str(),
-                    record.failure.c_str());
+        std::printf("  FAILED  %-18s %-20s %s\n", maker.c_str(), record.name.c_str(), record.failure.c_str());
         return;
     }
     int textures = 0;
-    int refused = 0;
     const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(record.shader);
     for (const recorder::UniformCall& call : calls) {
         const bool isTexture = call.kind == recorder::UniformKind::Texture1D ||
                                call.kind == recorder::UniformKind::Texture2D ||
                                call.kind == recorder::UniformKind::TextureCube;
-        if (call.status != recorder::StatusOk)
-            ++refused;
-        else if (isTexture && lum::hasIndex(call.texture))
-            ++textures;
+        if (call.status == recorder::StatusOk && isTexture && lum::hasIndex(call.texture)) ++textures;
     }
-    std::printf("  ok      %-16s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings\n",
-                record.factory.c_str(), record.name.c_str(), recorder::shader(record.shader).name.c_str(),
-                calls.size(), refused, textures, record.varyings.size());
+    const int refused = refusedUniforms(record.shader);
+    std::printf("  %-7s %-18s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings\n",
+                refused ? "REFUSED" : "ok", maker.c_str(), record.name.c_str(),
+                recorder::shader(record.shader).name.c_str(), calls.size(), refused, textures,
+                record.varyings.size());
 }
 
 } // namespace
@@ -266,6 +316,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", arguments.scene.string().c_str(), error.c_str());
         return 2;
     }
+
+    // Before the library starts: the sky reads it at each update to find its preset clouds.
+    if (!scene.options.materialLibrary.empty())
+        setenv("MARL_LIBRARY_FILE", scene.options.materialLibrary.c_str(), 1);
 
     RunRecord run;
     run.sceneFile = absoluteText(arguments.scene);
@@ -298,8 +352,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "report: %s\n", error.c_str());
     const int count = static_cast<int>(scene.interfaces.size());
     const int warnings = countWarnings(run);
-    std::printf("%d interfaces: %d updated, %d failed, %d warnings.\n", count, count - failed, failed,
-                warnings);
+    const int refused = countRefusedUniforms(run);
+    std::printf("%d interfaces: %d updated, %d failed, %d uniforms refused, %d warnings.\n", count,
+                count - failed, failed, refused, warnings);
     if (written) std::printf("Report: %s\n", absoluteText(arguments.out / "report.json").c_str());
 
     if (arguments.wait) waitForEnd();
@@ -308,5 +363,5 @@ int main(int argc, char** argv)
         if (*it) (*it)->destroy();
     InterfaceFactory::releaseRef();
     AShader::shutdown();
-    return failed == 0 && written && !(arguments.strict && warnings > 0) ? 0 : 1;
+    return failed == 0 && refused == 0 && written && !(arguments.strict && warnings > 0) ? 0 : 1;
 }
