@@ -120,8 +120,8 @@ struct RenderAttributeName {
     int attribute;
     const char* name;
 };
-constexpr RenderAttributeName kRenderAttributeNames[] = {{lum::RenderAttributeSampleAsLight, "sample_as_light"},
-                                                         {lum::RenderAttributeIsLight, "is_light"}};
+constexpr RenderAttributeName kRenderAttributeNames[] = {
+    {lum::RenderAttributeSampleAsLight, "sample_as_light"}, {lum::RenderAttributeIsLight, "is_light"}};
 
 const char* roleName(InterfaceRole role)
 {
@@ -280,7 +280,8 @@ public:
         json list = json::array();
         std::map<std::string, std::size_t> byUniform;
         for (const recorder::UniformCall& call : recorder::uniformCalls(handle)) {
-            if (!isTextureKind(call.kind) || call.status != recorder::StatusOk || !lum::hasIndex(call.texture))
+            if (!isTextureKind(call.kind) || call.status != recorder::StatusOk ||
+                !lum::hasIndex(call.texture))
                 continue;
             json image = writtenTexture(call.texture);
             image["uniform"] = call.name;
@@ -359,9 +360,6 @@ private:
         }
     }
 
-public:
-
-private:
     std::string shaderFile(const std::string& name, const std::string& text)
     {
         // Interfaces that share a shader name usually share its text; a second text gets its own file.
@@ -475,6 +473,16 @@ int countRefusedUniforms(const RunRecord& run)
     return refused;
 }
 
+int runExitStatus(const RunRecord& run, bool reportWritten, bool strict)
+{
+    bool updated = true;
+    for (const InterfaceRecord& record : run.interfaces)
+        updated = updated && record.updated;
+    const bool fine =
+        updated && countRefusedUniforms(run) == 0 && reportWritten && !(strict && countWarnings(run));
+    return fine ? 0 : 1;
+}
+
 bool isWarning(const ReportMessage& message)
 {
     return message.level == "warning" || message.level == "error" || message.level == "fatal";
@@ -535,7 +543,8 @@ bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std:
             for (lum::THandle handle : record.createdTextures)
                 created.push_back(writer.writtenTexture(handle));
             // Before the uniforms, so that the textures bound list the files of these images.
-            const bool surrounds = record.role == InterfaceRole::Light || record.role == InterfaceRole::Environment;
+            const bool surrounds =
+                record.role == InterfaceRole::Light || record.role == InterfaceRole::Environment;
             const json images = surrounds ? writer.images(record.shader) : json();
             entry["shader"] = writer.shader(record.shader);
             json bound = json::array();

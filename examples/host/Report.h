@@ -62,6 +62,10 @@ bool isWarning(const ReportMessage& message);
 // The run's messages of that kind, inside and outside the interfaces' work.
 int countWarnings(const RunRecord& run);
 
+// The host's exit status: 0 when every interface was made and updated, the renderer refused none of their
+// uniforms and the report was written (and, when strict, no warning was sent); 1 otherwise.
+int runExitStatus(const RunRecord& run, bool reportWritten, bool strict);
+
 // Writes report.json, each compiled shader text under shaders/, each created texture and each texture bound
 // to a light or an environment as PNG under textures/ and each light's geometry as OBJ under geometry/ into
 // folder, which it creates; report.json lists those files under "files". The files that a

@@ -239,7 +239,8 @@ bool readScene(const std::string& text, const std::filesystem::path& baseDirecto
             errors.push_back(where + ": must be an object");
             continue;
         }
-        keysAllowed(item, {"name", "factory", "construct", "under", "debug_variables", "asset"}, where, errors);
+        keysAllowed(item, {"name", "factory", "construct", "under", "debug_variables", "asset"}, where,
+                    errors);
         SceneInterface entry;
         // Made by the factory, or constructed by the host: one of the two keys names the interface.
         const auto factory = item.find("factory");

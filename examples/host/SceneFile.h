@@ -41,7 +41,8 @@ struct SceneInterface {
     std::string name;      // defaults to the factory or class name; unique in the scene
     std::string factory;   // the InterfaceFactory name, or empty
     std::string construct; // the class the host constructs itself, or empty; exactly one of the two is set
-    // In the order written; they keep their values after the update, as a console change would.
+    // In name order (a JSON object keeps none); they keep their values after the update, as a console
+    // change would.
     std::vector<SceneDebugVariable> debugVariables;
     // The entry's asset record, inside the scene's document; an entry without one reads as an empty asset.
     const nlohmann::json* asset = nullptr;

@@ -2,19 +2,16 @@
 // from its asset record, updates it, takes what a host attaches to its scene (a material's or an
 // environment's shader, a light's entity) and writes what the library sent to the renderer into a report
 // folder.
+#include "HostInterfaces.h"
 #include "PngImageReader.h"
 #include "Report.h"
 #include "SceneFile.h"
 #include "Utf8.h"
 
-#include <UlvoLumoraShaderInterface/AEnvironment.h>
-#include <UlvoLumoraShaderInterface/ALight.h>
 #include <UlvoLumoraShaderInterface/AMaterial.h>
 #include <UlvoLumoraShaderInterface/AShader.h>
-#include <UlvoLumoraShaderInterface/AssetMaterials.h>
 #include <UlvoLumoraShaderInterface/DVar.h>
 #include <UlvoLumoraShaderInterface/InterfaceFactory.h>
-#include <UlvoLumoraShaderInterface/Lights.h>
 #include <UlvoLumoraShaderInterface/Lock.h>
 #include <UlvoLumoraShaderInterface/UnicodeString.h>
 
@@ -181,51 +178,6 @@ std::vector<lum::THandle> texturesCreatedSince(std::size_t from)
     return created;
 }
 
-template <typename T> AShader* constructInterface()
-{
-    return new T();
-}
-
-// The interfaces the factory does not make, which a host constructs itself; a scene's "construct" names
-// them. Each ends with AShader::destroy like a made one.
-struct ConstructedInterface {
-    const char* name;
-    AShader* (*construct)();
-};
-constexpr ConstructedInterface kConstructedInterfaces[] = {
-    {"DielectricMaterial", &constructInterface<DielectricMaterial>},
-    {"DirectionalLight", &constructInterface<DirectionalLight>},
-};
-
-// Null, with the reason in record.failure, when neither the factory nor the host knows the name.
-AShader* makeInterface(const SceneInterface& entry, InterfaceRecord& record)
-{
-    if (entry.construct.empty()) {
-        AShader* shader =
-            InterfaceFactory::getRef()->createInterface(UnicodeString(wideFromUtf8(entry.factory).c_str()));
-        if (!shader) record.failure = "the factory makes no interface named \"" + entry.factory + "\"";
-        return shader;
-    }
-    for (const ConstructedInterface& known : kConstructedInterfaces)
-        if (entry.construct == known.name) return known.construct();
-    record.failure = "the host constructs no interface named \"" + entry.construct + "\"";
-    return nullptr;
-}
-
-// What the host attaches to its scene, taken once the interface is updated.
-void takeHandles(AShader& shader, InterfaceRecord& record)
-{
-    if (auto* light = dynamic_cast<ALight*>(&shader)) {
-        record.role = InterfaceRole::Light;
-        record.lightEntity = light->getLightHandle();
-    } else if (auto* environment = dynamic_cast<AEnvironment*>(&shader)) {
-        record.role = InterfaceRole::Environment;
-        record.environmentShader = environment->getShaderHandle();
-    } else if (dynamic_cast<AMaterial*>(&shader)) {
-        record.role = InterfaceRole::Material;
-    }
-}
-
 void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<AShader*>& made,
                   std::size_t index, InterfaceRecord& record)
 {
@@ -356,12 +308,15 @@ int main(int argc, char** argv)
     std::printf("%d interfaces: %d updated, %d failed, %d uniforms refused, %d warnings.\n", count,
                 count - failed, failed, refused, warnings);
     if (written) std::printf("Report: %s\n", absoluteText(arguments.out / "report.json").c_str());
+    // While the interfaces and their shaders still live.
+    const int status = runExitStatus(run, written, arguments.strict);
 
     if (arguments.wait) waitForEnd();
 
+    // The host owns what it made or constructed; each ends by destroy, the factory and the library after.
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         if (*it) (*it)->destroy();
     InterfaceFactory::releaseRef();
     AShader::shutdown();
-    return failed == 0 && refused == 0 && written && !(arguments.strict && warnings > 0) ? 0 : 1;
+    return status;
 }
