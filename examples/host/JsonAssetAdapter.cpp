@@ -95,6 +95,12 @@ bool isText(const json* value)
            value->get_ref<const std::string&>().find('\0') == std::string::npos;
 }
 
+std::filesystem::path scenePath(const std::filesystem::path& baseDirectory, const std::string& text)
+{
+    std::filesystem::path file = std::filesystem::u8path(text);
+    return file.is_relative() ? (baseDirectory / file).lexically_normal() : file;
+}
+
 JsonAssetAdapter::JsonAssetAdapter(std::shared_ptr<const json> document, const json* record,
                                    std::filesystem::path baseDirectory)
     : m_document(std::move(document)), m_record(record), m_baseDirectory(std::move(baseDirectory))
@@ -204,6 +210,15 @@ bool JsonAssetAdapter::getFloatWithUnit(const char* name, float& value, int& uni
 
 bool JsonAssetAdapter::getString(const char* name, Ulvo::Objects::KString& value) const
 {
+    const json* property = entry(name);
+    if (property && property->is_object()) {
+        const auto file = property->find("file");
+        if (file != property->end()) {
+            if (!isText(&*file) || file->get<std::string>().empty()) return false;
+            value.Set(wideFromPath(scenePath(m_baseDirectory, file->get<std::string>()).string()).c_str());
+            return true;
+        }
+    }
     const json* found = this->value(name);
     if (!isText(found)) return false;
     value.Set(wideFromUtf8(found->get<std::string>()).c_str());
@@ -227,9 +242,7 @@ bool JsonAssetAdapter::getBitmapPath(Ulvo::Kivo::ETextureResolution resolution,
         }
     }
     if (!isText(chosen) || chosen->get<std::string>().empty()) return false;
-    std::filesystem::path file = std::filesystem::u8path(chosen->get<std::string>());
-    if (file.is_relative()) file = (m_baseDirectory / file).lexically_normal();
-    path.Set(wideFromPath(file.string()).c_str());
+    path.Set(wideFromPath(scenePath(m_baseDirectory, chosen->get<std::string>()).string()).c_str());
     return true;
 }
 

@@ -41,17 +41,22 @@ bool resolutionFromName(const std::string& name, Ulvo::Kivo::ETextureResolution&
 // A JSON string that the library's text can carry whole: one holding a NUL would be cut there.
 bool isText(const nlohmann::json* value);
 
+// A path written in a scene file (UTF-8), taken from the scene's folder when relative.
+std::filesystem::path scenePath(const std::filesystem::path& baseDirectory, const std::string& text);
+
 // The library's view of one asset record of a scene file:
 //
 //   { "type": "UnifiedBitmap",
 //     "bitmap": "images/oak.png"  or  {"low": "...", "medium": "...", "high": "..."},
-//     "properties": { "name": VALUE  or  {"value": VALUE, "unit": "cm", "connected": RECORD} } }
+//     "properties": { "name": VALUE  or  {"value": VALUE, "unit": "cm", "connected": RECORD}
+//                     or  {"file": "lights/downlight.ies", "connected": RECORD} } }
 //
 // VALUE is a JSON boolean, number, string or array. Each read takes only the JSON type it stands for (a bool
 // is no int, an int is a float, a colour is three or four numbers, alpha 1 when left out); anything else,
 // like a property the record lacks, answers false and leaves the output as it was. getFloatWithUnit gives a
-// number without a unit with unit 0; getFloat gives the number as written, whatever its unit. Relative bitmap
-// paths are taken from the scene file's folder, whose bytes they keep (see wideFromPath). A string, path or
+// number without a unit with unit 0; getFloat gives the number as written, whatever its unit. A "file" is a
+// string property (getString) holding a path: relative ones, like relative bitmap paths, are taken from the
+// scene file's folder, whose bytes they keep (see wideFromPath). A string, path or
 // type holding a NUL is no value. The adapter never throws and never changes the document.
 class JsonAssetAdapter : public Ulvo::Marl::IAssetAdapter {
 public:

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ObjWriter.h"
 #include "PngWriter.h"
 
 #include "lum/recorder.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace ulsi_host {
@@ -111,7 +113,29 @@ struct ReportPart {
     const char* folder;
     const char* extension;
 };
-constexpr ReportPart kReportParts[] = {{"shaders", ".lsl"}, {"textures", ".png"}};
+constexpr ReportPart kReportParts[] = {{"shaders", ".lsl"}, {"textures", ".png"}, {"geometry", ".obj"}};
+
+// Render attributes of a light's entity by their renderer number.
+struct RenderAttributeName {
+    int attribute;
+    const char* name;
+};
+constexpr RenderAttributeName kRenderAttributeNames[] = {
+    {lum::RenderAttributeSampleAsLight, "sample_as_light"}, {lum::RenderAttributeIsLight, "is_light"}};
+
+const char* roleName(InterfaceRole role)
+{
+    switch (role) {
+    case InterfaceRole::Material:
+        return "material";
+    case InterfaceRole::Light:
+        return "light";
+    case InterfaceRole::Environment:
+        return "environment";
+    default:
+        return "other";
+    }
+}
 
 // Whether name, relative to the report folder, has the form of a file the report writes: a part's folder,
 // then a safe file name with that part's ending. Nothing else is removed, whatever a report.json lists.
@@ -219,12 +243,15 @@ public:
         out["texels"] = d.texelType >= 0 && d.texelType <= 2 ? kTexelTypeNames[d.texelType] : "?";
         const auto file = m_textureFiles.find(handle);
         if (file != m_textureFiles.end()) out["files"] = file->second;
+        const auto range = m_textureRanges.find(handle);
+        if (range != m_textureRanges.end()) out["range"] = range->second;
         return out;
     }
 
-    // Writes the texture's contents as PNG files and describes them.
-    json createdTexture(lum::THandle handle)
+    // Writes the texture's contents as PNG files, once however often it is asked for, and describes them.
+    json writtenTexture(lum::THandle handle)
     {
+        if (m_textureFiles.count(handle)) return texture(handle);
         // Fetched once: the record's copy of a large texture is large.
         const recorder::TextureState state = recorder::texture(handle);
         if (!state.contents) return texture(handle, state);
@@ -243,12 +270,96 @@ public:
             if (writeTexels(name, d, creation.texels, d.dimension == 1, range)) files.push_back(name);
         }
         m_textureFiles[handle] = files;
-        json out = texture(handle, state);
-        if (!range.is_null()) out["range"] = range;
+        if (!range.is_null()) m_textureRanges[handle] = range;
+        return texture(handle, state);
+    }
+
+    // Every texture bound to the shader, the last binding of each uniform, written as PNG.
+    json images(lum::THandle handle)
+    {
+        json list = json::array();
+        std::map<std::string, std::size_t> byUniform;
+        for (const recorder::UniformCall& call : recorder::uniformCalls(handle)) {
+            if (!isTextureKind(call.kind) || call.status != recorder::StatusOk ||
+                !lum::hasIndex(call.texture))
+                continue;
+            json image = writtenTexture(call.texture);
+            image["uniform"] = call.name;
+            const auto known = byUniform.find(call.name);
+            if (known != byUniform.end()) {
+                list[known->second] = image;
+            } else {
+                byUniform[call.name] = list.size();
+                list.push_back(image);
+            }
+        }
+        return list;
+    }
+
+    // The entity the host takes from a light: its shader, its transform (rows; points are row vectors with
+    // the translation in the last row), its render attributes and its geometry, written as an OBJ file.
+    json light(const InterfaceRecord& record)
+    {
+        const recorder::EntityState entity = recorder::entity(record.lightEntity);
+        json out;
+        out["entity"] = recorder::describeHandle(record.lightEntity);
+        out["shader"] = recorder::describeHandle(entity.shader);
+        out["carries_its_shader"] = entity.shader == record.shader;
+        json rows = json::array();
+        for (int row = 0; row < 4; ++row) {
+            json values = json::array();
+            for (int column = 0; column < 4; ++column)
+                values.push_back(number(entity.transform[row * 4 + column]));
+            rows.push_back(values);
+        }
+        out["transform"] = rows;
+        json attributes = json::object();
+        const recorder::RenderAttributesState state = recorder::renderAttributes(entity.renderAttributes);
+        for (const RenderAttributeName& attribute : kRenderAttributeNames)
+            if (const std::optional<bool> value = state.value(attribute.attribute))
+                attributes[attribute.name] = *value;
+        out["render_attributes"] = attributes;
+        out["geometry"] = geometry(entity.geometry, record.name);
         return out;
     }
 
 private:
+    // Null for an entity without a geometry or a geometry never filled.
+    json geometry(lum::THandle handle, const std::string& interfaceName)
+    {
+        if (!lum::hasIndex(handle)) return nullptr;
+        recorder::GeometryState state = recorder::geometry(handle);
+        json out;
+        out["geometry"] = recorder::describeHandle(handle);
+        out["vertices"] = state.positions.size();
+        out["triangles"] = state.indices.size() / 3;
+        if (state.positions.empty()) return out;
+        ObjMesh mesh;
+        mesh.positions = std::move(state.positions);
+        mesh.normals = std::move(state.normals);
+        mesh.uv = std::move(state.uv);
+        mesh.indices = std::move(state.indices);
+        const std::string file = uniqueFile("geometry", interfaceName, ".obj");
+        std::string error;
+        if (!writeObj(m_folder / file, interfaceName, mesh, error)) {
+            m_errors.push_back(error);
+            return out;
+        }
+        m_written.push_back(file);
+        out["file"] = file;
+        return out;
+    }
+
+    // folder/NAME.ending from a name safe to write, numbered when an earlier file took it.
+    std::string uniqueFile(const std::string& folder, const std::string& name, const std::string& ending)
+    {
+        for (int n = 1;; ++n) {
+            const std::string file =
+                folder + "/" + safeFileName(name) + (n == 1 ? "" : "-" + std::to_string(n)) + ending;
+            if (m_usedFiles.insert(file).second) return file;
+        }
+    }
+
     std::string shaderFile(const std::string& name, const std::string& text)
     {
         // Interfaces that share a shader name usually share its text; a second text gets its own file.
@@ -331,6 +442,8 @@ private:
     std::vector<std::string>& m_errors;
     std::map<std::string, std::string> m_shaderFiles;
     std::map<lum::THandle, json> m_textureFiles;
+    std::map<lum::THandle, json> m_textureRanges;
+    std::set<std::string> m_usedFiles;
     std::vector<std::string> m_written;
 };
 
@@ -343,6 +456,32 @@ json messages(const std::vector<ReportMessage>& list)
 }
 
 } // namespace
+
+int refusedUniforms(lum::THandle shader)
+{
+    int refused = 0;
+    for (const recorder::UniformCall& call : recorder::uniformCalls(shader))
+        refused += call.status != recorder::StatusOk ? 1 : 0;
+    return refused;
+}
+
+int countRefusedUniforms(const RunRecord& run)
+{
+    int refused = 0;
+    for (const InterfaceRecord& record : run.interfaces)
+        refused += record.created ? refusedUniforms(record.shader) : 0;
+    return refused;
+}
+
+int runExitStatus(const RunRecord& run, bool reportWritten, bool strict)
+{
+    bool updated = true;
+    for (const InterfaceRecord& record : run.interfaces)
+        updated = updated && record.updated;
+    const bool fine =
+        updated && countRefusedUniforms(run) == 0 && reportWritten && !(strict && countWarnings(run));
+    return fine ? 0 : 1;
+}
 
 bool isWarning(const ReportMessage& message)
 {
@@ -382,14 +521,19 @@ bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std:
     report["options"] = {{"scene_unit", static_cast<int>(run.options.sceneUnit)},
                          {"texture_resolution", static_cast<int>(run.options.resolution)},
                          {"linearization", run.options.linearization},
-                         {"shader_path", run.options.shaderPath}};
+                         {"shader_path", run.options.shaderPath},
+                         {"material_library", run.options.materialLibrary.string()}};
     report["messages"] = messages(run.messages);
     json interfaces = json::array();
     int updated = 0;
     for (const InterfaceRecord& record : run.interfaces) {
         json entry;
         entry["name"] = record.name;
-        entry["factory"] = record.factory;
+        if (!record.construct.empty())
+            entry["construct"] = record.construct;
+        else
+            entry["factory"] = record.factory;
+        entry["kind"] = roleName(record.role);
         entry["created"] = record.created;
         entry["updated"] = record.updated;
         if (!record.failure.empty()) entry["failure"] = record.failure;
@@ -397,11 +541,21 @@ bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std:
         if (record.created) {
             json created = json::array();
             for (lum::THandle handle : record.createdTextures)
-                created.push_back(writer.createdTexture(handle));
+                created.push_back(writer.writtenTexture(handle));
+            // Before the uniforms, so that the textures bound list the files of these images.
+            const bool surrounds =
+                record.role == InterfaceRole::Light || record.role == InterfaceRole::Environment;
+            const json images = surrounds ? writer.images(record.shader) : json();
             entry["shader"] = writer.shader(record.shader);
             json bound = json::array();
             entry["uniforms"] = writer.uniforms(record.shader, bound);
+            entry["refused"] = refusedUniforms(record.shader);
             entry["textures"] = bound;
+            if (surrounds) entry["images"] = images;
+            if (record.role == InterfaceRole::Light) entry["light"] = writer.light(record);
+            if (record.role == InterfaceRole::Environment)
+                entry["environment"] = {{"shader", recorder::describeHandle(record.environmentShader)},
+                                        {"is_its_shader", record.environmentShader == record.shader}};
             entry["created_textures"] = created;
             json varyings = json::array();
             for (const ReportVarying& varying : record.varyings)
@@ -418,6 +572,7 @@ bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std:
     report["summary"] = {{"interfaces", count},
                          {"updated", updated},
                          {"failed", count - updated},
+                         {"refused", countRefusedUniforms(run)},
                          {"warnings", countWarnings(run)}};
     report["files"] = writer.written();
     writeText(folder / "report.json", report.dump(2, ' ', false, json::error_handler_t::replace) + "\n",

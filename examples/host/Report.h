@@ -21,15 +21,24 @@ struct ReportVarying {
     int interpretation = 0;
 };
 
-// What the host saw of one interface; the rest (shader, uniforms, textures) the report reads from the
-// renderer's record when it is written.
+// What the host attaches to its own scene from an interface: a material's shader, a light's entity or an
+// environment's shader.
+enum class InterfaceRole { Material, Light, Environment, Other };
+
+// What the host saw of one interface; the rest (shader, uniforms, textures, a light's entity and geometry)
+// the report reads from the renderer's record when it is written.
 struct InterfaceRecord {
     std::string name;
-    std::string factory;
+    std::string factory;   // the factory name it was made by, or empty
+    std::string construct; // the class the host constructed, or empty
+    InterfaceRole role = InterfaceRole::Other;
     bool created = false;
     bool updated = false;
     std::string failure; // why the interface failed, empty when it updated
     lum::THandle shader = lum::invalidHandle(lum::ClassShader);
+    // A light's entity (ALight::getLightHandle) and an environment's shader (AEnvironment::getShaderHandle).
+    lum::THandle lightEntity = lum::invalidHandle(lum::ClassEntity);
+    lum::THandle environmentShader = lum::invalidHandle(lum::ClassShader);
     std::vector<ReportVarying> varyings;
     std::vector<ReportMessage> messages;
     // Textures to which the renderer accepted contents during the update, in the order of creation.
@@ -43,13 +52,23 @@ struct RunRecord {
     std::vector<InterfaceRecord> interfaces;
 };
 
+// The uniform calls on the shader that the renderer refused.
+int refusedUniforms(lum::THandle shader);
+// Over every interface of the run.
+int countRefusedUniforms(const RunRecord& run);
+
 // A message that tells of something wrong: a warning, an error or a fatal one.
 bool isWarning(const ReportMessage& message);
 // The run's messages of that kind, inside and outside the interfaces' work.
 int countWarnings(const RunRecord& run);
 
-// Writes report.json, each compiled shader text under shaders/ and each created texture as PNG under
-// textures/ into folder, which it creates; report.json lists those files under "files". The files that a
+// The host's exit status: 0 when every interface was made and updated, the renderer refused none of their
+// uniforms and the report was written (and, when strict, no warning was sent); 1 otherwise.
+int runExitStatus(const RunRecord& run, bool reportWritten, bool strict);
+
+// Writes report.json, each compiled shader text under shaders/, each created texture and each texture bound
+// to a light or an environment as PNG under textures/ and each light's geometry as OBJ under geometry/ into
+// folder, which it creates; report.json lists those files under "files". The files that a
 // report.json already in folder lists there are removed first, and nothing else. False when something
 // could not be written or removed, or folder is empty; errors says what.
 bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std::vector<std::string>& errors);

@@ -101,9 +101,17 @@ void checkRecord(const json& record, const std::string& where, int depth, std::v
             checkText(property, at, errors);
             continue;
         }
-        keysAllowed(property, {"value", "unit", "connected"}, at, errors);
+        keysAllowed(property, {"value", "unit", "connected", "file"}, at, errors);
         if (const auto value = property.find("value"); value != property.end())
             checkText(*value, at + ".value", errors);
+        if (const auto file = property.find("file"); file != property.end()) {
+            if (!file->is_string() || file->get<std::string>().empty())
+                errors.push_back(at + ".file: must be a path");
+            else
+                checkText(*file, at + ".file", errors);
+            if (property.count("value") || property.count("unit"))
+                errors.push_back(at + ": a file is the value; \"value\" and \"unit\" cannot stand beside it");
+        }
         if (const auto unit = property.find("unit"); unit != property.end()) {
             halvard::platform::data::units::tUnit code{};
             if (!unit->is_string() || !unitFromName(unit->get<std::string>(), code))
@@ -117,14 +125,16 @@ void checkRecord(const json& record, const std::string& where, int depth, std::v
     }
 }
 
-void readOptions(const json& options, SceneOptions& out, std::vector<std::string>& errors)
+void readOptions(const json& options, const std::filesystem::path& baseDirectory, SceneOptions& out,
+                 std::vector<std::string>& errors)
 {
     if (!options.is_object()) {
         errors.push_back("options: must be an object");
         return;
     }
-    keysAllowed(options, {"scene_unit", "texture_resolution", "linearization", "shader_path"}, "options",
-                errors);
+    keysAllowed(options,
+                {"scene_unit", "texture_resolution", "linearization", "shader_path", "material_library"},
+                "options", errors);
     if (const auto unit = options.find("scene_unit"); unit != options.end()) {
         if (!unit->is_string() || !unitFromName(unit->get<std::string>(), out.sceneUnit))
             errors.push_back("options.scene_unit: unknown unit " + shown(*unit) + " (in, ft, mm, cm or m)");
@@ -144,6 +154,38 @@ void readOptions(const json& options, SceneOptions& out, std::vector<std::string
             errors.push_back("options.shader_path: must be a string");
         else if (checkText(*path, "options.shader_path", errors))
             out.shaderPath = path->get<std::string>();
+    }
+    if (const auto library = options.find("material_library"); library != options.end()) {
+        if (!library->is_string() || library->get<std::string>().empty())
+            errors.push_back("options.material_library: must be a path");
+        else if (checkText(*library, "options.material_library", errors))
+            out.materialLibrary = scenePath(baseDirectory, library->get<std::string>());
+    }
+}
+
+// "debug_variables": {NAME: VALUE}, a VALUE being the text the variable parses, or a number or boolean
+// written as such.
+void readDebugVariables(const json& variables, const std::string& where, std::vector<SceneDebugVariable>& out,
+                        std::vector<std::string>& errors)
+{
+    if (!variables.is_object()) {
+        errors.push_back(where + ": must be an object of names and values");
+        return;
+    }
+    for (const auto& item : variables.items()) {
+        const std::string at = where + "." + item.key();
+        if (item.key().empty() || holdsNul(item.key())) {
+            errors.push_back(where + ": a name must be a non-empty text without NUL");
+            continue;
+        }
+        const json& value = item.value();
+        if (value.is_string()) {
+            if (checkText(value, at, errors)) out.push_back({item.key(), value.get<std::string>()});
+        } else if (value.is_number() || value.is_boolean()) {
+            out.push_back({item.key(), value.dump()});
+        } else {
+            errors.push_back(at + ": must be a text, a number or a boolean");
+        }
     }
 }
 
@@ -182,7 +224,7 @@ bool readScene(const std::string& text, const std::filesystem::path& baseDirecto
     }
     keysAllowed(*document, {"options", "interfaces"}, "scene", errors);
     if (const auto options = document->find("options"); options != document->end())
-        readOptions(*options, result.options, errors);
+        readOptions(*options, baseDirectory, result.options, errors);
 
     const auto interfaces = document->find("interfaces");
     if (interfaces == document->end() || !interfaces->is_array() || interfaces->empty()) {
@@ -197,16 +239,26 @@ bool readScene(const std::string& text, const std::filesystem::path& baseDirecto
             errors.push_back(where + ": must be an object");
             continue;
         }
-        keysAllowed(item, {"name", "factory", "under", "asset"}, where, errors);
+        keysAllowed(item, {"name", "factory", "construct", "under", "debug_variables", "asset"}, where,
+                    errors);
         SceneInterface entry;
+        // Made by the factory, or constructed by the host: one of the two keys names the interface.
         const auto factory = item.find("factory");
-        if (factory == item.end() || !factory->is_string() || factory->get<std::string>().empty()) {
-            errors.push_back(where + ".factory: must name an interface");
+        const auto construct = item.find("construct");
+        if (factory != item.end() && construct != item.end()) {
+            errors.push_back(where + ": \"factory\" and \"construct\" cannot both name the interface");
             continue;
         }
-        if (!checkText(*factory, where + ".factory", errors)) continue;
-        entry.factory = factory->get<std::string>();
-        entry.name = entry.factory;
+        const bool byFactory = construct == item.end();
+        const auto maker = byFactory ? factory : construct;
+        const std::string makerAt = where + (byFactory ? ".factory" : ".construct");
+        if (maker == item.end() || !maker->is_string() || maker->get<std::string>().empty()) {
+            errors.push_back(makerAt + ": must name an interface");
+            continue;
+        }
+        if (!checkText(*maker, makerAt, errors)) continue;
+        (byFactory ? entry.factory : entry.construct) = maker->get<std::string>();
+        entry.name = maker->get<std::string>();
         if (const auto name = item.find("name"); name != item.end()) {
             if (!name->is_string() || name->get<std::string>().empty())
                 errors.push_back(where + ".name: must be a non-empty string");
@@ -221,6 +273,8 @@ bool readScene(const std::string& text, const std::filesystem::path& baseDirecto
                 if (result.interfaces[k].name == under->get<std::string>()) entry.under = static_cast<int>(k);
             if (entry.under < 0) errors.push_back(where + ".under: must name an earlier interface");
         }
+        if (const auto variables = item.find("debug_variables"); variables != item.end())
+            readDebugVariables(*variables, where + ".debug_variables", entry.debugVariables, errors);
         if (const auto asset = item.find("asset"); asset != item.end()) {
             checkRecord(*asset, where + ".asset", 0, errors);
             entry.asset = &*asset;

@@ -24,12 +24,26 @@ struct SceneOptions {
     int linearization = 1;
     // "shader_path": the default shader library of the precompiled road.
     std::string shaderPath;
+    // "material_library": the material library file, from the scene's folder when relative; the host names
+    // it in MARL_LIBRARY_FILE, beside which the sky finds its preset clouds. Empty when not given.
+    std::filesystem::path materialLibrary;
 };
 
-// One entry of "interfaces": {"name": ..., "factory": ..., "under": ..., "asset": RECORD}.
+// A debug variable that the host sets, by name and text, just before an interface's update.
+struct SceneDebugVariable {
+    std::string name;
+    std::string value;
+};
+
+// One entry of "interfaces": {"name": ..., "factory" or "construct": ..., "under": ...,
+// "debug_variables": {...}, "asset": RECORD}.
 struct SceneInterface {
-    std::string name;    // defaults to the factory name; unique in the scene
-    std::string factory; // the InterfaceFactory name
+    std::string name;      // defaults to the factory or class name; unique in the scene
+    std::string factory;   // the InterfaceFactory name, or empty
+    std::string construct; // the class the host constructs itself, or empty; exactly one of the two is set
+    // In name order (a JSON object keeps none); they keep their values after the update, as a console
+    // change would.
+    std::vector<SceneDebugVariable> debugVariables;
     // The entry's asset record, inside the scene's document; an entry without one reads as an empty asset.
     const nlohmann::json* asset = nullptr;
     // For a decal: the index of the earlier entry that it lies on, -1 for none ("under": its name).
@@ -48,7 +62,8 @@ struct Scene {
 
 // Reads and checks a whole scene file. Every fault found (a parse error with its place, a number out of
 // range, values nested deeper than 256 levels, an unknown key, a value of the wrong type, an unknown unit,
-// a name, path or string holding a NUL, a duplicate name, "under" naming no earlier entry) is added to
+// a name, path or string holding a NUL, a duplicate name, "under" naming no earlier entry, an entry with
+// both or neither of "factory" and "construct", a property with both "file" and "value") is added to
 // errors, prefixed with where it is; false when there is any. Never throws.
 bool loadScene(const std::filesystem::path& file, Scene& scene, std::vector<std::string>& errors);
 bool parseScene(const std::string& text, const std::filesystem::path& baseDirectory, Scene& scene,

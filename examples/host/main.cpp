@@ -1,5 +1,8 @@
-// Example host: reads a scene file, makes each interface through the factory, fills it from its asset
-// record, updates it and writes what the library sent to the renderer into a report folder.
+// Example host: reads a scene file, makes each interface through the factory or constructs it, fills it
+// from its asset record, updates it, takes what a host attaches to its scene (a material's or an
+// environment's shader, a light's entity) and writes what the library sent to the renderer into a report
+// folder.
+#include "HostInterfaces.h"
 #include "PngImageReader.h"
 #include "Report.h"
 #include "SceneFile.h"
@@ -179,13 +182,10 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
 {
     record.name = entry.name;
     record.factory = entry.factory;
+    record.construct = entry.construct;
     const std::uint64_t logStart = recorder::callSequence();
-    AShader* shader =
-        InterfaceFactory::getRef()->createInterface(UnicodeString(wideFromUtf8(entry.factory).c_str()));
-    if (!shader) {
-        record.failure = "the factory makes no interface named \"" + entry.factory + "\"";
-        return;
-    }
+    AShader* shader = makeInterface(entry, record);
+    if (!shader) return;
     made[index] = shader;
     record.created = true;
     record.shader = shader->getHandle();
@@ -201,6 +201,9 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
             shader->setUpdateHint(&*hint);
         }
     }
+    // Read at every update, so set just before it; they stay set, as a console change would.
+    for (const SceneDebugVariable& variable : entry.debugVariables)
+        AShader::debugSetDVarByName(variable.name.c_str(), variable.value.c_str());
     record.updated = shader->update();
     if (!record.updated) {
         const recorder::ShaderState state = recorder::shader(record.shader);
@@ -208,6 +211,7 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
         if (!state.diagnostics.empty()) record.failure += ": " + state.diagnostics.front();
     }
     record.createdTextures = texturesCreatedSince(logStart);
+    takeHandles(*shader, record);
     if (const auto* material = dynamic_cast<const AMaterial*>(shader)) {
         for (int i = 0; i < material->numVaryings(); ++i) {
             const char* name = material->varying(i);
@@ -227,26 +231,24 @@ std::string absoluteText(const std::filesystem::path& path)
 
 void printLine(const InterfaceRecord& record)
 {
+    const std::string& maker = record.construct.empty() ? record.factory : record.construct;
     if (!record.updated) {
-        std::printf("  FAILED  %-16s %-20s %s\n", record.factory.c_str(), record.name.c_str(),
-                    record.failure.c_str());
+        std::printf("  FAILED  %-18s %-20s %s\n", maker.c_str(), record.name.c_str(), record.failure.c_str());
         return;
     }
     int textures = 0;
-    int refused = 0;
     const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(record.shader);
     for (const recorder::UniformCall& call : calls) {
         const bool isTexture = call.kind == recorder::UniformKind::Texture1D ||
                                call.kind == recorder::UniformKind::Texture2D ||
                                call.kind == recorder::UniformKind::TextureCube;
-        if (call.status != recorder::StatusOk)
-            ++refused;
-        else if (isTexture && lum::hasIndex(call.texture))
-            ++textures;
+        if (call.status == recorder::StatusOk && isTexture && lum::hasIndex(call.texture)) ++textures;
     }
-    std::printf("  ok      %-16s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings\n",
-                record.factory.c_str(), record.name.c_str(), recorder::shader(record.shader).name.c_str(),
-                calls.size(), refused, textures, record.varyings.size());
+    const int refused = refusedUniforms(record.shader);
+    std::printf("  %-7s %-18s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings\n",
+                refused ? "REFUSED" : "ok", maker.c_str(), record.name.c_str(),
+                recorder::shader(record.shader).name.c_str(), calls.size(), refused, textures,
+                record.varyings.size());
 }
 
 } // namespace
@@ -265,6 +267,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", arguments.scene.string().c_str(), error.c_str());
         return 2;
     }
+
+    // Before the library starts: the sky reads it at each update to find its preset clouds.
+    if (!scene.options.materialLibrary.empty())
+        setenv("MARL_LIBRARY_FILE", scene.options.materialLibrary.c_str(), 1);
 
     RunRecord run;
     run.sceneFile = absoluteText(arguments.scene);
@@ -297,15 +303,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "report: %s\n", error.c_str());
     const int count = static_cast<int>(scene.interfaces.size());
     const int warnings = countWarnings(run);
-    std::printf("%d interfaces: %d updated, %d failed, %d warnings.\n", count, count - failed, failed,
-                warnings);
+    const int refused = countRefusedUniforms(run);
+    std::printf("%d interfaces: %d updated, %d failed, %d uniforms refused, %d warnings.\n", count,
+                count - failed, failed, refused, warnings);
     if (written) std::printf("Report: %s\n", absoluteText(arguments.out / "report.json").c_str());
+    // While the interfaces and their shaders still live.
+    const int status = runExitStatus(run, written, arguments.strict);
 
     if (arguments.wait) waitForEnd();
 
+    // The host owns what it made or constructed; each ends by destroy, the factory and the library after.
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         if (*it) (*it)->destroy();
     InterfaceFactory::releaseRef();
     AShader::shutdown();
-    return failed == 0 && written && !(arguments.strict && warnings > 0) ? 0 : 1;
+    return status;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the sample scene's images and writes them as PNG files next to this script, in images/.
+"""Draws the sample scene's images and writes them as PNG files next to this script, in images/; writes
+the sky's preset cloud images into the folder the sky looks for beside the scene's material library file
+(library/), that file itself, and the photometric light's IES file (lights/).
 
-Only the standard library (zlib, struct): every picture is computed here, so the files can be made again
-byte for byte with `python3 examples/scenes/make_images.py`.
+Only the standard library (zlib, struct): every picture and table is computed here, so the files can be
+made again byte for byte with `python3 examples/scenes/make_images.py`.
 """
 import math
 import os
@@ -10,7 +12,9 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "images")
+# The sky takes its preset clouds from this folder below the one holding MARL_LIBRARY_FILE.
+LIBRARY_FILE = os.path.join("library", "material-library.txt")
+CLOUD_PRESETS = os.path.join("library", "looklib_core.qmd", "Environments", "SunAndSky", "Presets", "5")
 
 # PNG colour type per channel count: grey, grey and alpha, RGB, RGBA.
 COLOR_TYPES = {1: 0, 2: 4, 3: 2, 4: 6}
@@ -19,6 +23,14 @@ COLOR_TYPES = {1: 0, 2: 4, 3: 2, 4: 6}
 def chunk(kind, data):
     body = kind + data
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def write_file(name, data):
+    """Writes bytes to name, relative to this script's folder."""
+    path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def write_png(name, width, height, channels, depth, pixel):
@@ -33,8 +45,7 @@ def write_png(name, width, height, channels, depth, pixel):
     header = struct.pack(">IIBBBBB", width, height, depth, COLOR_TYPES[channels], 0, 0, 0)
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     data += chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(data)
+    write_file(name, data)
 
 
 def hash01(x, y, seed):
@@ -104,14 +115,101 @@ def speckle_tint(x, y):
     return (8000 + 6000 * t, 30000 + 25000 * t, 52000 - 20000 * t)
 
 
+def brushed(x, y):
+    """8-bit grey: fine streaks along x, the metal's brushing."""
+    return (128 + 100 * (value_noise(x // 16, y, 1, 12) - 0.5) + 20 * (value_noise(x, y, 4, 13) - 0.5),)
+
+
+def diamond_plate(x, y):
+    """8-bit grey: raised diamonds in a staggered grid, the metal's relief."""
+    row = y // 16
+    cx = (x + 8 * (row % 2)) % 16 - 7.5
+    cy = y % 16 - 7.5
+    return (220,) if abs(cx) / 6 + abs(cy) / 3 <= 1 and abs(cx - cy) > 1 else (60,)
+
+
+def stone_wall(x, y):
+    """8-bit grey: rough blocks in courses with deep joints, the stone's relief."""
+    course = y // 16
+    joint = y % 16 in (0, 1) or (x + 11 * course) % 24 in (0, 1)
+    return (20,) if joint else (150 + 90 * value_noise(x, y, 8, 20 + course),)
+
+
+def granite(x, y):
+    """8-bit RGB: grey, pink and dark grains."""
+    n = value_noise(x, y, 2, 30)
+    if n > 0.75:
+        return (200, 150, 140)
+    if n < 0.2:
+        return (40, 40, 45)
+    return (150 + 40 * n, 150 + 40 * n, 155 + 40 * n)
+
+
+def sky_cross(x, y):
+    """8-bit RGB: a horizontal cross of six 32-pixel faces, blue above and warm at the horizon."""
+    face_x, face_y = x // 32, y // 32
+    if face_y != 1 and face_x != 1:
+        return (0, 0, 0)  # outside the cross
+    up = 1.0 if face_y == 0 else 0.0 if face_y == 2 else 1 - (y % 32) / 31
+    return (250 - 150 * up, 200 - 40 * up, 160 + 80 * up)
+
+
+def clouds(coverage, seed):
+    """8-bit grey and alpha: puffs of white whose opacity grows with coverage (0 .. 1)."""
+
+    def pixel(x, y):
+        v = 0.65 * value_noise(x, y, 16, seed) + 0.35 * value_noise(x, y, 4, seed + 1)
+        a = max(0.0, min(1.0, (v - (1 - coverage)) * 4))
+        return (235 + 20 * v, 255 * a)
+
+    return pixel
+
+
+def ies_downlight():
+    """A small type C distribution: a downlight's cosine beam, a little wider along the 90 degree plane,
+    in a quadrant-symmetric table (horizontal 0 to 90)."""
+    verticals = list(range(0, 181, 10))
+    horizontals = [0, 45, 90]
+    lines = [
+        "IESNA:LM-63-2002",
+        "[TEST] made for the example scene by make_images.py",
+        "[LUMINAIRE] sample downlight",
+        "[LAMP] one 1000 lm lamp",
+        "TILT=NONE",
+        # lamps, lumens per lamp, multiplier, vertical and horizontal counts, type C, metres, sizes
+        "1 1000 1 %d %d 1 2 0.1 0.1 0" % (len(verticals), len(horizontals)),
+        "1 1 18",
+        " ".join(str(v) for v in verticals),
+        " ".join(str(h) for h in horizontals),
+    ]
+    for h in horizontals:
+        spread = 1.0 + 0.5 * math.sin(math.radians(h))
+        row = []
+        for v in verticals:
+            c = math.cos(math.radians(v)) if v < 90 else 0.0
+            row.append("%.1f" % (800 * c ** (4 / spread) + (5 if v < 120 else 0)))
+        lines.append(" ".join(row))
+    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+
+
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    write_png("oak.png", 64, 64, 3, 8, oak)
-    write_png("tiles.png", 64, 64, 1, 8, tiles)
-    write_png("concrete_bump.png", 64, 64, 1, 16, concrete_bump)
-    write_png("concrete_variation.png", 32, 32, 2, 8, concrete_variation)
-    write_png("logo.png", 64, 32, 4, 8, logo)
-    write_png("speckle_tint.png", 16, 16, 3, 16, speckle_tint)
+    write_png("images/oak.png", 64, 64, 3, 8, oak)
+    write_png("images/tiles.png", 64, 64, 1, 8, tiles)
+    write_png("images/concrete_bump.png", 64, 64, 1, 16, concrete_bump)
+    write_png("images/concrete_variation.png", 32, 32, 2, 8, concrete_variation)
+    write_png("images/logo.png", 64, 32, 4, 8, logo)
+    write_png("images/speckle_tint.png", 16, 16, 3, 16, speckle_tint)
+    write_png("images/brushed.png", 64, 64, 1, 8, brushed)
+    write_png("images/diamond_plate.png", 32, 32, 1, 8, diamond_plate)
+    write_png("images/stone_wall.png", 48, 48, 1, 8, stone_wall)
+    write_png("images/granite.png", 32, 32, 3, 8, granite)
+    write_png("images/sky_cross.png", 128, 96, 3, 8, sky_cross)
+    for number, coverage in enumerate((0.2, 0.4, 0.6, 0.85), start=1):
+        write_png(os.path.join(CLOUD_PRESETS, "Clouds%d.png" % number), 128, 64, 2, 8,
+                  clouds(coverage, 40 + number))
+    write_file(LIBRARY_FILE, b"The example scene's material library file. The sun-and-sky environment takes "
+               b"its preset cloud images from the folder looklib_core.qmd/ beside it.\n")
+    write_file("lights/downlight.ies", ies_downlight())
 
 
 if __name__ == "__main__":

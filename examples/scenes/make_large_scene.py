@@ -4,8 +4,9 @@
     python3 examples/scenes/make_large_scene.py COUNT OUT.json
 
 The sample's interfaces are repeated in turn under numbered names (a decal lies on the copy of its material
-made in the same round), with their colours shaded per copy so that the uniforms differ. Relative image
-paths are made absolute, so the scene may be written anywhere. Standard library only.
+made in the same round), with their colours shaded per copy so that the uniforms differ. Relative paths
+(images, files, the material library) are made absolute, so the scene may be written anywhere. Standard
+library only.
 """
 import copy
 import json
@@ -22,7 +23,8 @@ def is_colour(value):
 
 
 def adapt(record, shade):
-    """Makes the record's bitmap paths absolute and shades its colours, connected records included."""
+    """Makes the record's bitmap and file paths absolute and shades its colours, connected records
+    included."""
     bitmap = record.get("bitmap")
     if isinstance(bitmap, str):
         record["bitmap"] = os.path.join(HERE, bitmap)
@@ -32,6 +34,8 @@ def adapt(record, shade):
         if is_colour(prop):
             record["properties"][name] = [round(v * shade, 4) for v in prop[:3]] + prop[3:]
         elif isinstance(prop, dict):
+            if isinstance(prop.get("file"), str):
+                prop["file"] = os.path.join(HERE, prop["file"])
             if is_colour(prop.get("value")):
                 prop["value"] = [round(v * shade, 4) for v in prop["value"][:3]] + prop["value"][3:]
             if isinstance(prop.get("connected"), dict):
@@ -50,7 +54,8 @@ def main():
         source = entries[i % len(entries)]
         copy_round = i // len(entries)
         entry = copy.deepcopy(source)
-        entry["name"] = "%s #%d" % (source.get("name", source["factory"]), copy_round)
+        name = source.get("name") or source.get("factory") or source.get("construct")
+        entry["name"] = "%s #%d" % (name, copy_round)
         if "under" in entry:
             entry["under"] = "%s #%d" % (entry["under"], copy_round)
             # The material under a decal must come earlier; a last round cut short may lack it.
@@ -59,8 +64,11 @@ def main():
         if "asset" in entry:
             adapt(entry["asset"], 0.5 + 0.5 * ((copy_round * 37) % 100) / 100.0)
         interfaces.append(entry)
+    options = sample.get("options", {})
+    if "material_library" in options:
+        options["material_library"] = os.path.join(HERE, options["material_library"])
     with open(sys.argv[2], "w", encoding="utf-8") as stream:
-        json.dump({"options": sample.get("options", {}), "interfaces": interfaces}, stream, indent=1)
+        json.dump({"options": options, "interfaces": interfaces}, stream, indent=1)
         stream.write("\n")
 
 

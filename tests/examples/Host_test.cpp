@@ -1,7 +1,13 @@
 // The example host run as a program: exit status, what it prints and what it leaves in the report folder.
+#include "examples/host/HostInterfaces.h"
 #include "examples/host/PngImageReader.h"
 #include "examples/host/PngWriter.h"
 #include "examples/host/Utf8.h"
+
+#include "UlvoLumoraShaderInterface/AShader.h"
+#include "UlvoLumoraShaderInterface/InterfaceFactory.h"
+#include "environments/CloudPresets.h"
+#include "lights/ies/PhotometricWeb.h"
 
 #include <nlohmann/json.hpp>
 
@@ -181,7 +187,8 @@ TEST(Host, WarningsAreCountedAndFailAStrictRun)
                       message["text"].get<std::string>().find("missing.png") != std::string::npos;
     EXPECT_GE(unreadable, 1);
     EXPECT_EQ(report["summary"]["warnings"], unreadable);
-    EXPECT_NE(run.out.find("1 interfaces: 1 updated, 0 failed, " + std::to_string(unreadable) + " warnings."),
+    EXPECT_NE(run.out.find("1 interfaces: 1 updated, 0 failed, 0 uniforms refused, " +
+                           std::to_string(unreadable) + " warnings."),
               std::string::npos)
         << run.out;
 
@@ -243,6 +250,163 @@ TEST(Host, AnEarlierReportIsReplacedAndTheRestOfTheFolderStays)
         EXPECT_TRUE(fs::exists(folder / file.get<std::string>())) << file;
     for (const char* kept : {"notes.txt", "textures/mine.png", "images/oak.png", "floor.json", "plain.json"})
         EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+}
+
+// The factory's built-in names. A name whose class is not part of the library yet makes nothing; once it
+// does, the sample scene must hold it.
+constexpr const char* kFactoryNames[] = {"Mirror",          "SolidGlass",
+                                         "Generic",         "Hardwood",
+                                         "Metal",           "Ceramic",
+                                         "Glazing",         "MasonryCMU",
+                                         "MetallicPaint",   "PlasticVinyl",
+                                         "Stone",           "Water",
+                                         "Concrete",        "WallPaint",
+                                         "DecalAppearance", "ZellMetal",
+                                         "ZellOpaque",      "ZellTransparent",
+                                         "ZellLayered",     "ZellWood",
+                                         "ZellGlazing",     "GenericPhotometricLight",
+                                         "StandardLight",   "SunAndSkyLight",
+                                         "SunAndSky"};
+static_assert(std::size(kFactoryNames) == 25);
+
+bool factoryMakes(const char* name)
+{
+    namespace ulsi = Ulvo::LumoraShaderInterface;
+    ulsi::AShader* shader = ulsi::InterfaceFactory::getRef()->createInterface(
+        ulsi::UnicodeString(ulsi_host::wideFromUtf8(name).c_str()));
+    if (shader) shader->destroy();
+    return shader != nullptr;
+}
+
+const fs::path kSampleScene = ULSI_SAMPLE_SCENE;
+
+// The main job: the bundled scene holds every interface the factory makes and every one the host
+// constructs, each updates with no uniform refused and no warning, and the report shows what a host takes
+// from lights (entity, transform, shader, geometry) and environments (shader, images).
+TEST(Host, TheSampleSceneCoversEveryInterfaceWithNothingRefused)
+{
+    const fs::path folder = freshFolder("sample");
+    const HostRun run = runHost(folder, {kSampleScene.string(), "--out", "report", "--strict"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const fs::path reportFolder = folder / "report";
+    const nlohmann::json report = nlohmann::json::parse(readFile(reportFolder / "report.json"));
+    EXPECT_EQ(report["summary"]["failed"], 0);
+    EXPECT_EQ(report["summary"]["refused"], 0);
+    EXPECT_EQ(report["summary"]["warnings"], 0);
+    EXPECT_EQ(report["summary"]["interfaces"], report["interfaces"].size());
+
+    const auto listed = [&report](const char* key, const std::string& name) {
+        int count = 0;
+        for (const auto& entry : report["interfaces"])
+            count += entry.contains(key) && entry[key] == name;
+        return count;
+    };
+    for (const char* name : kFactoryNames) {
+        SCOPED_TRACE(name);
+        if (factoryMakes(name)) {
+            EXPECT_GE(listed("factory", name), 1);
+        }
+    }
+    for (const std::string& name : ulsi_host::constructedInterfaceNames()) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(listed("construct", name), 1);
+    }
+
+    int lights = 0, shapes = 0, environments = 0;
+    for (const auto& entry : report["interfaces"]) {
+        SCOPED_TRACE(entry["name"].get<std::string>());
+        EXPECT_TRUE(entry["updated"].get<bool>());
+        EXPECT_EQ(entry["refused"], 0);
+        for (const auto& uniform : entry["uniforms"])
+            EXPECT_FALSE(uniform.contains("refused")) << uniform;
+        if (entry["kind"] == "light") {
+            ++lights;
+            const auto& light = entry["light"];
+            EXPECT_NE(light["entity"], "entity:invalid");
+            EXPECT_TRUE(light["carries_its_shader"].get<bool>());
+            EXPECT_EQ(light["transform"].size(), 4u);
+            if (!light["geometry"].is_null()) {
+                ++shapes;
+                // What a mesh viewer reads: as many vertices and faces as the light's geometry holds.
+                const std::string obj = readFile(reportFolder / light["geometry"]["file"].get<std::string>());
+                std::istringstream lines(obj);
+                std::size_t vertices = 0, faces = 0;
+                for (std::string line; std::getline(lines, line);) {
+                    vertices += line.rfind("v ", 0) == 0;
+                    faces += line.rfind("f ", 0) == 0;
+                }
+                EXPECT_EQ(vertices, light["geometry"]["vertices"]);
+                EXPECT_EQ(faces, light["geometry"]["triangles"]);
+                EXPECT_GT(faces, 0u);
+            }
+        }
+        if (entry["kind"] == "environment") {
+            ++environments;
+            EXPECT_TRUE(entry["environment"]["is_its_shader"].get<bool>());
+        }
+        for (const auto& image : entry.value("images", nlohmann::json::array()))
+            for (const auto& file : image["files"])
+                EXPECT_TRUE(fs::exists(reportFolder / file.get<std::string>())) << file;
+    }
+    EXPECT_GE(lights, 3);
+    EXPECT_GE(shapes, 1);
+    EXPECT_GE(environments, 2);
+
+    // The cloudy sky finds its preset clouds through the scene's material library and its sky image.
+    for (const auto& entry : report["interfaces"]) {
+        if (entry["name"] != "cloudy sky") continue;
+        std::vector<std::string> uniforms;
+        for (const auto& image : entry["images"])
+            uniforms.push_back(image["uniform"]);
+        EXPECT_EQ(uniforms, (std::vector<std::string>{"cloud_map", "sky_map"}));
+    }
+}
+
+// The sample's IES file, for the photometric light, reads as a web of its own counts.
+TEST(Host, TheSampleIesFileReadsWhole)
+{
+    namespace ulsi = Ulvo::LumoraShaderInterface;
+    ulsi::PhotometricWeb web;
+    web.load(ulsi::UnicodeString(
+        ulsi_host::wideFromPath((kSampleScene.parent_path() / "lights" / "downlight.ies").string()).c_str()));
+    ASSERT_EQ(web.fault(), ulsi::IESFault::None) << web.faultMessage();
+    ASSERT_NE(web.record(), nullptr);
+    EXPECT_EQ(web.record()->numVerticalAngles, 19);
+    EXPECT_EQ(web.record()->numHorizontalAngles, 3);
+    EXPECT_EQ(web.record()->candelas.size(), 19u * 3u);
+    EXPECT_FLOAT_EQ(web.record()->maxCandela, 805.0f);
+}
+
+// Every preset cloud image lies where the sky looks beside the scene's material library file, and reads.
+TEST(Host, TheSampleCloudPresetsLieWhereTheSkyLooks)
+{
+    namespace ulsi = Ulvo::LumoraShaderInterface;
+    const std::string library = (kSampleScene.parent_path() / "library" / "material-library.txt").string();
+    ASSERT_TRUE(fs::exists(library));
+    EXPECT_NE(readFile(kSampleScene).find("\"material_library\": \"library/material-library.txt\""),
+              std::string::npos);
+    for (int preset = ulsi::kFirstCloudPreset; preset <= ulsi::kLastCloudPreset; ++preset) {
+        SCOPED_TRACE(preset);
+        const ulsi::UnicodeString path = ulsi::cloudPresetPath(preset, library.c_str());
+        ASSERT_FALSE(path.empty());
+        ulsi_host::PngImageReader reader;
+        ASSERT_TRUE(reader.newImageFile(path)) << reader.lastError();
+        EXPECT_GT(reader.getWidth(), 0);
+    }
+}
+
+// A class the host does not construct fails the run with its name.
+TEST(Host, AnUnknownClassToConstructFailsTheRun)
+{
+    const fs::path folder = freshFolder("construct");
+    writeFile(folder / "scene.json", R"({"interfaces": [{"construct": "PaintedBackdrop"}]})");
+    const HostRun run = runHost(folder, {"scene.json", "--out", "report"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("the host constructs no interface named \"PaintedBackdrop\""), std::string::npos)
+        << run.out;
+    const nlohmann::json report = nlohmann::json::parse(readFile(folder / "report" / "report.json"));
+    EXPECT_EQ(report["interfaces"][0]["construct"], "PaintedBackdrop");
+    EXPECT_FALSE(report["interfaces"][0]["created"].get<bool>());
 }
 
 } // namespace

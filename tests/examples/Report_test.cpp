@@ -1,5 +1,7 @@
 #include "examples/host/Report.h"
 
+#include "lum/lum.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,51 @@ TEST(Report, WarningsAreTheMessagesThatTellOfSomethingWrong)
     std::vector<std::string> errors;
     ASSERT_TRUE(ulsi_host::writeReport(folder, run, errors));
     EXPECT_EQ(readJson(folder / "report.json")["summary"]["warnings"], 3);
+}
+
+// The run fails on any interface not updated, any uniform the renderer refused, a report not written, and
+// under --strict on any warning.
+TEST(Report, TheExitStatusFailsOnAFailureARefusalOrAnUnwrittenReport)
+{
+    // A shader without a program refuses every uniform.
+    const lum::THandle refusing = lum::makeHandle(
+        lum::handle_internal::createInstance(lum::invalidHandle(lum::ClassShader)), lum::ClassShader);
+    if (lum::Instance* shader = lum::handle_internal::beginEdit(refusing))
+        static_cast<lum::Shader*>(shader)->setUniform1f("u_roughness", 0.5f);
+    lum::handle_internal::endEdit(refusing);
+    ASSERT_EQ(ulsi_host::refusedUniforms(refusing), 1);
+
+    struct Case {
+        const char* name;
+        bool updated;
+        bool refused;
+        bool warning;
+        bool written;
+        bool strict;
+        int status;
+    };
+    const Case cases[] = {
+        {"all fine", true, false, false, true, false, 0},
+        {"all fine, strict", true, false, false, true, true, 0},
+        {"an update failed", false, false, false, true, false, 1},
+        {"a uniform refused", true, true, false, true, false, 1},
+        {"the report not written", true, false, false, false, false, 1},
+        {"a warning", true, false, true, true, false, 0},
+        {"a warning, strict", true, false, true, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunRecord run;
+        run.interfaces.resize(2);
+        for (ulsi_host::InterfaceRecord& record : run.interfaces)
+            record.created = record.updated = true;
+        run.interfaces[1].updated = c.updated;
+        if (c.refused) run.interfaces[1].shader = refusing;
+        if (c.warning) run.interfaces[0].messages.push_back({"warning", "an image cannot be read"});
+        EXPECT_EQ(ulsi_host::countRefusedUniforms(run), c.refused ? 1 : 0);
+        EXPECT_EQ(ulsi_host::runExitStatus(run, c.written, c.strict), c.status);
+    }
+    lum::handle_internal::destroy(refusing);
 }
 
 } // namespace

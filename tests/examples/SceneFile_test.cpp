@@ -36,6 +36,69 @@ TEST(SceneFile, ReadsOptionsEntriesAndTheMaterialUnderADecal)
     EXPECT_FALSE(scene.adapter(scene.interfaces[1])->hasProperty("hardwood_finish"));
 }
 
+// An entry names its interface by the factory or as a class the host constructs; debug variables come in
+// name order, numbers and booleans as their text.
+TEST(SceneFile, ReadsConstructedInterfacesAndTheirDebugVariables)
+{
+    Scene scene;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ulsi_host::parseScene(R"({
+        "interfaces": [
+            {"construct": "DirectionalLight"},
+            {"name": "sky", "factory": "SunAndSky",
+             "debug_variables": {"skyCloudMapOverride": 3, "lightShapeVisible": true, "roughness": "0.25"}}]})",
+                                      "/scenes", scene, errors))
+        << errors.front();
+    ASSERT_EQ(scene.interfaces.size(), 2u);
+    EXPECT_EQ(scene.interfaces[0].construct, "DirectionalLight");
+    EXPECT_EQ(scene.interfaces[0].factory, "");
+    EXPECT_EQ(scene.interfaces[0].name, "DirectionalLight");
+    EXPECT_TRUE(scene.interfaces[0].debugVariables.empty());
+    EXPECT_EQ(scene.interfaces[1].construct, "");
+    EXPECT_EQ(scene.interfaces[1].factory, "SunAndSky");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"lightShapeVisible", "true"}, {"roughness", "0.25"}, {"skyCloudMapOverride", "3"}};
+    ASSERT_EQ(scene.interfaces[1].debugVariables.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(scene.interfaces[1].debugVariables[i].name, expected[i].first);
+        EXPECT_EQ(scene.interfaces[1].debugVariables[i].value, expected[i].second);
+    }
+}
+
+// The material library and file properties are paths from the scene's folder, as bitmaps are.
+TEST(SceneFile, TheMaterialLibraryAndFilePropertiesStartAtTheScenesFolder)
+{
+    Scene scene;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ulsi_host::parseScene(R"({
+        "options": {"material_library": "library/../library/materials.txt"},
+        "interfaces": [{"factory": "Metal", "asset": {"properties": {
+            "brush_def_map": {"file": "images/brushed.png"},
+            "break_def_map": {"file": "/elsewhere/break.png"},
+            "bump_checker_map": "plain text"}}}]})",
+                                      "/scenes", scene, errors))
+        << errors.front();
+    EXPECT_EQ(scene.options.materialLibrary, "/scenes/library/materials.txt");
+    const auto adapter = scene.adapter(scene.interfaces[0]);
+    Ulvo::Objects::KString text;
+    ASSERT_TRUE(adapter->getString("brush_def_map", text));
+    EXPECT_EQ(std::wstring(text.GetBuffer()), L"/scenes/images/brushed.png");
+    ASSERT_TRUE(adapter->getString("break_def_map", text));
+    EXPECT_EQ(std::wstring(text.GetBuffer()), L"/elsewhere/break.png");
+    // A plain string stays as written.
+    ASSERT_TRUE(adapter->getString("bump_checker_map", text));
+    EXPECT_EQ(std::wstring(text.GetBuffer()), L"plain text");
+    // A file is no number.
+    float number = 7;
+    EXPECT_FALSE(adapter->getFloat("brush_def_map", number));
+    EXPECT_EQ(number, 7);
+
+    // Without the option the host leaves MARL_LIBRARY_FILE alone.
+    ASSERT_TRUE(
+        ulsi_host::parseScene(R"({"interfaces": [{"factory": "Generic"}]})", "/scenes", scene, errors));
+    EXPECT_TRUE(scene.options.materialLibrary.empty());
+}
+
 TEST(SceneFile, EveryFaultIsReportedWithItsPlace)
 {
     struct Case {
@@ -93,6 +156,41 @@ TEST(SceneFile, EveryFaultIsReportedWithItsPlace)
          "interfaces[0].asset.properties.a: holds a NUL"},
         {R"({"interfaces": [{"factory": "Generic", "asset": {"properties": {"a": {"value": "x\u0000"}}}}]})",
          "interfaces[0].asset.properties.a.value: holds a NUL"},
+        // The interface is made one way.
+        {R"({"interfaces": [{"factory": "Generic", "construct": "DielectricMaterial"}]})",
+         "interfaces[0]: \"factory\" and \"construct\" cannot both name the interface"},
+        {R"({"interfaces": [{"construct": ""}]})", "interfaces[0].construct: must name an interface"},
+        {R"({"interfaces": [{"construct": 5}]})", "interfaces[0].construct: must name an interface"},
+        {R"({"interfaces": [{"construct": "Directional\u0000Light"}]})",
+         "interfaces[0].construct: holds a NUL"},
+        {R"({"interfaces": [{"construct": "DirectionalLight", "construct2": 1}]})",
+         "interfaces[0]: unknown key \"construct2\""},
+        {R"({"interfaces": [{"factory": "SunAndSky", "debug_variables": ["skyCloudMapOverride"]}]})",
+         "interfaces[0].debug_variables: must be an object of names and values"},
+        {R"({"interfaces": [{"factory": "SunAndSky", "debug_variables": {"skyCloudMapOverride": [3]}}]})",
+         "interfaces[0].debug_variables.skyCloudMapOverride: must be a text, a number or a boolean"},
+        {R"({"interfaces": [{"factory": "SunAndSky", "debug_variables": {"skyCloudMapOverride": null}}]})",
+         "interfaces[0].debug_variables.skyCloudMapOverride: must be a text"},
+        {R"({"interfaces": [{"factory": "SunAndSky", "debug_variables": {"": 1}}]})",
+         "interfaces[0].debug_variables: a name must be a non-empty text without NUL"},
+        {R"({"interfaces": [{"factory": "SunAndSky", "debug_variables": {"a\u0000b": 1}}]})",
+         "interfaces[0].debug_variables: a name must be a non-empty text without NUL"},
+        {R"({"interfaces": [{"factory": "SunAndSky", "debug_variables": {"roughness": "0.5\u0000"}}]})",
+         "interfaces[0].debug_variables.roughness: holds a NUL"},
+        {R"({"options": {"material_library": ""}, "interfaces": [{"factory": "Generic"}]})",
+         "options.material_library: must be a path"},
+        {R"({"options": {"material_library": ["a"]}, "interfaces": [{"factory": "Generic"}]})",
+         "options.material_library: must be a path"},
+        {R"({"options": {"material_library": "lib\u0000.txt"}, "interfaces": [{"factory": "Generic"}]})",
+         "options.material_library: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Metal", "asset": {"properties": {"a": {"file": 3}}}}]})",
+         "interfaces[0].asset.properties.a.file: must be a path"},
+        {R"({"interfaces": [{"factory": "Metal", "asset": {"properties": {"a": {"file": ""}}}}]})",
+         "interfaces[0].asset.properties.a.file: must be a path"},
+        {R"({"interfaces": [{"factory": "Metal", "asset": {"properties": {"a": {"file": "a\u0000.png"}}}}]})",
+         "interfaces[0].asset.properties.a.file: holds a NUL"},
+        {R"({"interfaces": [{"factory": "Metal", "asset": {"properties": {"a": {"file": "a.png", "value": "b"}}}}]})",
+         "interfaces[0].asset.properties.a: a file is the value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

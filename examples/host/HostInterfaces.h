@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Report.h"
+#include "SceneFile.h"
+
+#include <string>
+#include <vector>
+
+namespace Ulvo::LumoraShaderInterface {
+class AShader;
+}
+
+namespace ulsi_host {
+
+// The classes the host constructs itself because the factory does not make them, by the names a scene's
+// "construct" gives, in table order.
+std::vector<std::string> constructedInterfaceNames();
+
+// A new interface for the entry: made by the factory, or constructed by the host. The caller ends it with
+// AShader::destroy. Null, with the reason in record.failure, when neither knows the name.
+Ulvo::LumoraShaderInterface::AShader* makeInterface(const SceneInterface& entry, InterfaceRecord& record);
+
+// Takes what a host attaches to its scene once the interface is updated: a light's entity or an
+// environment's shader (a material's is its shader handle), and records the interface's role.
+void takeHandles(Ulvo::LumoraShaderInterface::AShader& shader, InterfaceRecord& record);
+
+} // namespace ulsi_host
