@@ -161,22 +161,6 @@ void waitForEnd()
     }
 }
 
-// Textures that received contents in the calls from the mark (a recorder::callSequence) on, each once.
-std::vector<lum::THandle> texturesCreatedSince(std::uint64_t mark)
-{
-    std::vector<lum::THandle> created;
-    for (const recorder::CallEntry& call : recorder::callLogSince(mark)) {
-        if (call.op != "create" || call.status != recorder::StatusOk ||
-            lum::handleClass(call.handle) != lum::ClassTexture)
-            continue;
-        bool seen = false;
-        for (lum::THandle handle : created)
-            seen = seen || handle == call.handle;
-        if (!seen) created.push_back(call.handle);
-    }
-    return created;
-}
-
 void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<AShader*>& made,
                   std::size_t index, InterfaceRecord& record)
 {
@@ -192,6 +176,11 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
 
     shader->set_scene_unit(scene.options.sceneUnit);
     shader->set(*scene.adapter(entry), scene.options.sceneUnit, scene.options.resolution);
+    record.tiling = entry.tiling;
+    if (!setHostValues(*shader, scene, entry, record)) {
+        takeRendererCalls(logStart, record);
+        return;
+    }
 
     // A decal takes the normal maps of the material it lies on; the hint lasts for this update only.
     std::optional<AMaterial::MaterialUpdateHint> hint;
@@ -209,8 +198,11 @@ void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<A
         const recorder::ShaderState state = recorder::shader(record.shader);
         record.failure = "the update failed";
         if (!state.diagnostics.empty()) record.failure += ": " + state.diagnostics.front();
+    } else {
+        record.updated = applyToneMapping(*shader, entry, record);
     }
-    record.createdTextures = texturesCreatedSince(logStart);
+    // Before the next interface's calls push these out of the renderer's bounded log.
+    takeRendererCalls(logStart, record);
     takeHandles(*shader, record);
     if (const auto* material = dynamic_cast<const AMaterial*>(shader)) {
         for (int i = 0; i < material->numVaryings(); ++i) {
@@ -237,18 +229,18 @@ void printLine(const InterfaceRecord& record)
         return;
     }
     int textures = 0;
-    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(record.shader);
+    const std::vector<recorder::UniformCall>& calls = record.uniformCalls;
     for (const recorder::UniformCall& call : calls) {
         const bool isTexture = call.kind == recorder::UniformKind::Texture1D ||
                                call.kind == recorder::UniformKind::Texture2D ||
                                call.kind == recorder::UniformKind::TextureCube;
         if (call.status == recorder::StatusOk && isTexture && lum::hasIndex(call.texture)) ++textures;
     }
-    const int refused = refusedUniforms(record.shader);
-    std::printf("  %-7s %-18s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings\n",
+    const int refused = refusedUniforms(record);
+    std::printf("  %-7s %-18s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings%s\n",
                 refused ? "REFUSED" : "ok", maker.c_str(), record.name.c_str(),
                 recorder::shader(record.shader).name.c_str(), calls.size(), refused, textures,
-                record.varyings.size());
+                record.varyings.size(), record.toneMapping ? ", tone mapping applied" : "");
 }
 
 } // namespace
