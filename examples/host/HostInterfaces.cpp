@@ -18,9 +18,12 @@
 #include <UlvoLumoraShaderInterface/ToneMapping.h>
 #include <UlvoLumoraShaderInterface/UnicodeString.h>
 
+#include "lum/recorder.h"
+
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace ulsi_host {
 
@@ -161,7 +164,8 @@ bool applyToneMapping(AShader& shader, const SceneInterface& entry, InterfaceRec
     const bool due = toneMapped->UpdateToneMappingParameters(parameters);
     // The background holds its own reference now.
     parameters->ReleaseRef();
-    record.toneMapping->applied = due && toneMapped->ApplyToneMappingParameters(shader.getHandle());
+    // Not due: equal parameters are applied already.
+    record.toneMapping->applied = !due || toneMapped->ApplyToneMappingParameters(shader.getHandle());
     if (!record.toneMapping->applied) record.failure = "the tone-mapping parameters were not applied";
     return record.toneMapping->applied;
 }
@@ -176,6 +180,58 @@ void takeHandles(AShader& shader, InterfaceRecord& record)
         record.environmentShader = environment->getShaderHandle();
     } else if (dynamic_cast<AMaterial*>(&shader)) {
         record.role = InterfaceRole::Material;
+    }
+}
+
+void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<AShader*>& made,
+                  std::size_t index, InterfaceRecord& record)
+{
+    record.name = entry.name;
+    record.factory = entry.factory;
+    record.construct = entry.construct;
+    const std::uint64_t logStart = lum::recorder::callSequence();
+    AShader* shader = makeInterface(entry, record);
+    if (!shader) return;
+    made[index] = shader;
+    record.created = true;
+    record.shader = shader->getHandle();
+
+    shader->set_scene_unit(scene.options.sceneUnit);
+    shader->set(*scene.adapter(entry), scene.options.sceneUnit, scene.options.resolution);
+    record.tiling = entry.tiling;
+    if (!setHostValues(*shader, scene, entry, record)) {
+        takeRendererCalls(logStart, record);
+        return;
+    }
+
+    // A decal takes the normal maps of the material it lies on; the hint lasts for this update only.
+    std::optional<AMaterial::MaterialUpdateHint> hint;
+    if (entry.under >= 0) {
+        if (auto* base = dynamic_cast<AMaterial*>(made[static_cast<std::size_t>(entry.under)])) {
+            hint.emplace(base);
+            shader->setUpdateHint(&*hint);
+        }
+    }
+    // Read at every update, so set just before it; they stay set, as a console change would.
+    for (const SceneDebugVariable& variable : entry.debugVariables)
+        AShader::debugSetDVarByName(variable.name.c_str(), variable.value.c_str());
+    record.updated = shader->update();
+    if (!record.updated) {
+        const lum::recorder::ShaderState state = lum::recorder::shader(record.shader);
+        record.failure = "the update failed";
+        if (!state.diagnostics.empty()) record.failure += ": " + state.diagnostics.front();
+    } else {
+        record.updated = applyToneMapping(*shader, entry, record);
+    }
+    // Before the next interface's calls push these out of the renderer's bounded log.
+    takeRendererCalls(logStart, record);
+    takeHandles(*shader, record);
+    if (const auto* material = dynamic_cast<const AMaterial*>(shader)) {
+        for (int i = 0; i < material->numVaryings(); ++i) {
+            const char* name = material->varying(i);
+            record.varyings.push_back({name ? name : "", static_cast<int>(material->varyingType(i)),
+                                       static_cast<int>(material->varyingInterpretation(i))});
+        }
     }
 }
 

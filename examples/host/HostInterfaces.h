@@ -37,4 +37,12 @@ bool applyToneMapping(Ulvo::LumoraShaderInterface::AShader& shader, const SceneI
 // environment's shader (a material's is its shader handle), and records the interface's role.
 void takeHandles(Ulvo::LumoraShaderInterface::AShader& shader, InterfaceRecord& record);
 
+// Works the entry as the host does, into made[index] and record: makes the interface, fills it from its
+// asset, sets the host's values and its debug variables, updates it (a decal with the material it lies on,
+// an earlier entry of made, as hint), applies its tone mapping, takes the renderer's calls and its handles.
+// A failure leaves the reason in record.failure.
+void runInterface(const Scene& scene, const SceneInterface& entry,
+                  std::vector<Ulvo::LumoraShaderInterface::AShader*>& made, std::size_t index,
+                  InterfaceRecord& record);
+
 } // namespace ulsi_host

@@ -8,7 +8,6 @@
 #include "SceneFile.h"
 #include "Utf8.h"
 
-#include <UlvoLumoraShaderInterface/AMaterial.h>
 #include <UlvoLumoraShaderInterface/AShader.h>
 #include <UlvoLumoraShaderInterface/DVar.h>
 #include <UlvoLumoraShaderInterface/InterfaceFactory.h>
@@ -28,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -158,58 +156,6 @@ void waitForEnd()
             inputOpen = false;
         else if (std::memchr(buffer, '\n', static_cast<std::size_t>(got)))
             break;
-    }
-}
-
-void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<AShader*>& made,
-                  std::size_t index, InterfaceRecord& record)
-{
-    record.name = entry.name;
-    record.factory = entry.factory;
-    record.construct = entry.construct;
-    const std::uint64_t logStart = recorder::callSequence();
-    AShader* shader = makeInterface(entry, record);
-    if (!shader) return;
-    made[index] = shader;
-    record.created = true;
-    record.shader = shader->getHandle();
-
-    shader->set_scene_unit(scene.options.sceneUnit);
-    shader->set(*scene.adapter(entry), scene.options.sceneUnit, scene.options.resolution);
-    record.tiling = entry.tiling;
-    if (!setHostValues(*shader, scene, entry, record)) {
-        takeRendererCalls(logStart, record);
-        return;
-    }
-
-    // A decal takes the normal maps of the material it lies on; the hint lasts for this update only.
-    std::optional<AMaterial::MaterialUpdateHint> hint;
-    if (entry.under >= 0) {
-        if (auto* base = dynamic_cast<AMaterial*>(made[static_cast<std::size_t>(entry.under)])) {
-            hint.emplace(base);
-            shader->setUpdateHint(&*hint);
-        }
-    }
-    // Read at every update, so set just before it; they stay set, as a console change would.
-    for (const SceneDebugVariable& variable : entry.debugVariables)
-        AShader::debugSetDVarByName(variable.name.c_str(), variable.value.c_str());
-    record.updated = shader->update();
-    if (!record.updated) {
-        const recorder::ShaderState state = recorder::shader(record.shader);
-        record.failure = "the update failed";
-        if (!state.diagnostics.empty()) record.failure += ": " + state.diagnostics.front();
-    } else {
-        record.updated = applyToneMapping(*shader, entry, record);
-    }
-    // Before the next interface's calls push these out of the renderer's bounded log.
-    takeRendererCalls(logStart, record);
-    takeHandles(*shader, record);
-    if (const auto* material = dynamic_cast<const AMaterial*>(shader)) {
-        for (int i = 0; i < material->numVaryings(); ++i) {
-            const char* name = material->varying(i);
-            record.varyings.push_back({name ? name : "", static_cast<int>(material->varyingType(i)),
-                                       static_cast<int>(material->varyingInterpretation(i))});
-        }
     }
 }
 
