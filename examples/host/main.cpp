@@ -171,7 +171,7 @@ void printLine(const InterfaceRecord& record)
 {
     const std::string& maker = record.construct.empty() ? record.factory : record.construct;
     if (!record.updated) {
-        std::printf("  FAILED  %-18s %-20s %s\n", maker.c_str(), record.name.c_str(), record.failure.c_str());
+        std::printf("  FAILED  %-27s %-20s %s\n", maker.c_str(), record.name.c_str(), record.failure.c_str());
         return;
     }
     int textures = 0;
@@ -183,7 +183,7 @@ void printLine(const InterfaceRecord& record)
         if (call.status == recorder::StatusOk && isTexture && lum::hasIndex(call.texture)) ++textures;
     }
     const int refused = refusedUniforms(record);
-    std::printf("  %-7s %-18s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings%s\n",
+    std::printf("  %-7s %-27s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings%s\n",
                 refused ? "REFUSED" : "ok", maker.c_str(), record.name.c_str(),
                 recorder::shader(record.shader).name.c_str(), calls.size(), refused, textures,
                 record.varyings.size(), record.toneMapping ? ", tone mapping applied" : "");
