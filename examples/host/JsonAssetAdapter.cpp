@@ -32,9 +32,7 @@ bool resolutionFromName(const std::string& name, Ulvo::Kivo::ETextureResolution&
     return false;
 }
 
-namespace {
-
-// A JSON number that a float holds; a double beyond the float range would be undefined to narrow.
+// A double beyond the float range would be undefined to narrow.
 bool toFloat(const json& value, float& out)
 {
     if (!value.is_number()) return false;
@@ -61,6 +59,8 @@ bool toInt(const json& value, int& out)
     }
     return false;
 }
+
+namespace {
 
 // Three or four numbers; a colour without alpha is opaque.
 bool toColor(const json& value, lum::Vec4f& out)

@@ -41,6 +41,10 @@ bool resolutionFromName(const std::string& name, Ulvo::Kivo::ETextureResolution&
 // A JSON string that the library's text can carry whole: one holding a NUL would be cut there.
 bool isText(const nlohmann::json* value);
 
+// A JSON number that a float holds, or an integer that an int holds; false leaves out as it was.
+bool toFloat(const nlohmann::json& value, float& out);
+bool toInt(const nlohmann::json& value, int& out);
+
 // A path written in a scene file (UTF-8), taken from the scene's folder when relative.
 std::filesystem::path scenePath(const std::filesystem::path& baseDirectory, const std::string& text);
 

@@ -206,10 +206,10 @@ public:
         return out;
     }
 
-    json uniforms(lum::THandle handle, json& bound)
+    json uniforms(const std::vector<recorder::UniformCall>& calls, json& bound)
     {
         json list = json::array();
-        for (const recorder::UniformCall& call : recorder::uniformCalls(handle)) {
+        for (const recorder::UniformCall& call : calls) {
             json entry;
             entry["name"] = call.name;
             entry["setter"] = recorder::uniformKindName(call.kind);
@@ -274,12 +274,12 @@ public:
         return texture(handle, state);
     }
 
-    // Every texture bound to the shader, the last binding of each uniform, written as PNG.
-    json images(lum::THandle handle)
+    // Every texture bound to the shader by those calls, the last binding of each uniform, written as PNG.
+    json images(const std::vector<recorder::UniformCall>& calls)
     {
         json list = json::array();
         std::map<std::string, std::size_t> byUniform;
-        for (const recorder::UniformCall& call : recorder::uniformCalls(handle)) {
+        for (const recorder::UniformCall& call : calls) {
             if (!isTextureKind(call.kind) || call.status != recorder::StatusOk ||
                 !lum::hasIndex(call.texture))
                 continue;
@@ -457,10 +457,24 @@ json messages(const std::vector<ReportMessage>& list)
 
 } // namespace
 
-int refusedUniforms(lum::THandle shader)
+void takeRendererCalls(std::uint64_t mark, InterfaceRecord& record)
+{
+    record.createdTextures.clear();
+    for (const recorder::CallEntry& call : recorder::callLogSince(mark)) {
+        if (call.op != "create" || call.status != recorder::StatusOk ||
+            lum::handleClass(call.handle) != lum::ClassTexture)
+            continue;
+        if (std::find(record.createdTextures.begin(), record.createdTextures.end(), call.handle) ==
+            record.createdTextures.end())
+            record.createdTextures.push_back(call.handle);
+    }
+    record.uniformCalls = recorder::uniformCalls(record.shader);
+}
+
+int refusedUniforms(const InterfaceRecord& record)
 {
     int refused = 0;
-    for (const recorder::UniformCall& call : recorder::uniformCalls(shader))
+    for (const recorder::UniformCall& call : record.uniformCalls)
         refused += call.status != recorder::StatusOk ? 1 : 0;
     return refused;
 }
@@ -469,7 +483,7 @@ int countRefusedUniforms(const RunRecord& run)
 {
     int refused = 0;
     for (const InterfaceRecord& record : run.interfaces)
-        refused += record.created ? refusedUniforms(record.shader) : 0;
+        refused += refusedUniforms(record);
     return refused;
 }
 
@@ -545,17 +559,26 @@ bool writeReport(const std::filesystem::path& folder, const RunRecord& run, std:
             // Before the uniforms, so that the textures bound list the files of these images.
             const bool surrounds =
                 record.role == InterfaceRole::Light || record.role == InterfaceRole::Environment;
-            const json images = surrounds ? writer.images(record.shader) : json();
+            const json images = surrounds ? writer.images(record.uniformCalls) : json();
             entry["shader"] = writer.shader(record.shader);
             json bound = json::array();
-            entry["uniforms"] = writer.uniforms(record.shader, bound);
-            entry["refused"] = refusedUniforms(record.shader);
+            entry["uniforms"] = writer.uniforms(record.uniformCalls, bound);
+            entry["refused"] = refusedUniforms(record);
             entry["textures"] = bound;
             if (surrounds) entry["images"] = images;
             if (record.role == InterfaceRole::Light) entry["light"] = writer.light(record);
             if (record.role == InterfaceRole::Environment)
                 entry["environment"] = {{"shader", recorder::describeHandle(record.environmentShader)},
                                         {"is_its_shader", record.environmentShader == record.shader}};
+            if (record.tiling)
+                entry["tiling"] = {{"position", {record.tiling->position.x, record.tiling->position.y}},
+                                   {"full_image_size",
+                                    {record.tiling->fullImageSize.x, record.tiling->fullImageSize.y}},
+                                   {"enabled", record.tiling->enabled}};
+            if (record.toneMapping)
+                entry["tone_mapping"] = {{"exposure", number(record.toneMapping->exposure)},
+                                         {"reverse", record.toneMapping->reverse},
+                                         {"applied", record.toneMapping->applied}};
             entry["created_textures"] = created;
             json varyings = json::array();
             for (const ReportVarying& varying : record.varyings)

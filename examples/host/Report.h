@@ -2,9 +2,12 @@
 
 #include "SceneFile.h"
 
+#include "lum/recorder.h"
 #include "lum/types.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,17 @@ struct ReportVarying {
 // environment's shader.
 enum class InterfaceRole { Material, Light, Environment, Other };
 
-// What the host saw of one interface; the rest (shader, uniforms, textures, a light's entity and geometry)
-// the report reads from the renderer's record when it is written.
+// The tone-mapping parameters the host handed to a background, and whether they were applied.
+struct ToneMappingRecord {
+    float exposure = 0.0f;
+    bool reverse = true;
+    bool applied = false;
+};
+
+// What the host saw of one interface. What the renderer's bounded call log holds (the uniform calls, the
+// textures created) is copied in right after the interface's work, before later interfaces push it out;
+// the rest (shader, texture contents, a light's entity and geometry) the report reads from the renderer's
+// objects when it is written.
 struct InterfaceRecord {
     std::string name;
     std::string factory;   // the factory name it was made by, or empty
@@ -43,6 +55,10 @@ struct InterfaceRecord {
     std::vector<ReportMessage> messages;
     // Textures to which the renderer accepted contents during the update, in the order of creation.
     std::vector<lum::THandle> createdTextures;
+    // Every setter call on the shader until the interface's work ended, refused ones included.
+    std::vector<lum::recorder::UniformCall> uniformCalls;
+    std::optional<SceneTiling> tiling;
+    std::optional<ToneMappingRecord> toneMapping; // when the scene asks for tone mapping
 };
 
 struct RunRecord {
@@ -52,8 +68,12 @@ struct RunRecord {
     std::vector<InterfaceRecord> interfaces;
 };
 
-// The uniform calls on the shader that the renderer refused.
-int refusedUniforms(lum::THandle shader);
+// Copies into the record what the renderer's call log holds of the interface's work, which began at mark (a
+// recorder::callSequence): the textures it created and the uniform calls on its shader.
+void takeRendererCalls(std::uint64_t mark, InterfaceRecord& record);
+
+// The interface's uniform calls that the renderer refused.
+int refusedUniforms(const InterfaceRecord& record);
 // Over every interface of the run.
 int countRefusedUniforms(const RunRecord& run);
 

@@ -38,6 +38,14 @@ bool checkText(const json& value, const std::string& where, std::vector<std::str
     return false;
 }
 
+// A name of the host's own records: a parameter or debug variable name.
+bool checkName(const std::string& name, const std::string& where, std::vector<std::string>& errors)
+{
+    if (!name.empty() && !holdsNul(name)) return true;
+    errors.push_back(where + ": a name must be a non-empty text without NUL");
+    return false;
+}
+
 bool keysAllowed(const json& object, std::initializer_list<const char*> allowed, const std::string& where,
                  std::vector<std::string>& errors)
 {
@@ -163,21 +171,23 @@ void readOptions(const json& options, const std::filesystem::path& baseDirectory
     }
 }
 
+// An object of the host's own records; anything else is reported as not being what it must be.
+bool checkObject(const json& value, const std::string& where, const char* what, std::vector<std::string>& errors)
+{
+    if (value.is_object()) return true;
+    errors.push_back(where + ": must be " + what);
+    return false;
+}
+
 // "debug_variables": {NAME: VALUE}, a VALUE being the text the variable parses, or a number or boolean
 // written as such.
 void readDebugVariables(const json& variables, const std::string& where, std::vector<SceneDebugVariable>& out,
                         std::vector<std::string>& errors)
 {
-    if (!variables.is_object()) {
-        errors.push_back(where + ": must be an object of names and values");
-        return;
-    }
+    if (!checkObject(variables, where, "an object of names and values", errors)) return;
     for (const auto& item : variables.items()) {
         const std::string at = where + "." + item.key();
-        if (item.key().empty() || holdsNul(item.key())) {
-            errors.push_back(where + ": a name must be a non-empty text without NUL");
-            continue;
-        }
+        if (!checkName(item.key(), where, errors)) continue;
         const json& value = item.value();
         if (value.is_string()) {
             if (checkText(value, at, errors)) out.push_back({item.key(), value.get<std::string>()});
@@ -189,11 +199,107 @@ void readDebugVariables(const json& variables, const std::string& where, std::ve
     }
 }
 
+// "linked_textures": {NAME: RECORD}. The records become the properties of one asset, each connected under
+// its name, so the library reads them as it reads a connected asset.
+void readLinkedTextures(const json& textures, const std::string& where, SceneInterface& entry,
+                        std::vector<std::string>& errors)
+{
+    if (!checkObject(textures, where, "an object of parameter names and asset records", errors)) return;
+    json properties = json::object();
+    for (const auto& item : textures.items()) {
+        if (!checkName(item.key(), where, errors)) continue;
+        checkRecord(item.value(), where + "." + item.key(), 0, errors);
+        properties[item.key()] = {{"connected", item.value()}};
+        entry.linkedTextures.push_back(item.key());
+    }
+    entry.linkedTextureRecord = std::make_shared<const json>(json{{"properties", std::move(properties)}});
+}
+
+// "matrices": {NAME: [[...], ...]}, 3 rows of 3 numbers or 4 rows of 4.
+void readMatrices(const json& matrices, const std::string& where, std::vector<SceneMatrix>& out,
+                  std::vector<std::string>& errors)
+{
+    if (!checkObject(matrices, where, "an object of parameter names and matrices", errors)) return;
+    for (const auto& item : matrices.items()) {
+        if (!checkName(item.key(), where, errors)) continue;
+        const json& rows = item.value();
+        SceneMatrix matrix{item.key(), {}};
+        const std::size_t size = rows.is_array() ? rows.size() : 0;
+        bool fine = size == 3 || size == 4;
+        for (std::size_t row = 0; fine && row < size; ++row) {
+            fine = rows[row].is_array() && rows[row].size() == size;
+            for (std::size_t column = 0; fine && column < size; ++column) {
+                float value = 0.0f;
+                fine = toFloat(rows[row][column], value);
+                matrix.values.push_back(value);
+            }
+        }
+        if (fine)
+            out.push_back(std::move(matrix));
+        else
+            errors.push_back(where + "." + item.key() + ": must be 3 rows of 3 numbers or 4 rows of 4");
+    }
+}
+
+bool readIntPair(const json& object, const char* key, const std::string& where, Ulvo::vec2<int>& out,
+                 std::vector<std::string>& errors)
+{
+    const auto pair = object.find(key);
+    if (pair != object.end() && pair->is_array() && pair->size() == 2 && toInt((*pair)[0], out.x) &&
+        toInt((*pair)[1], out.y))
+        return true;
+    errors.push_back(where + "." + key + ": must be two integers");
+    return false;
+}
+
+void readTiling(const json& tiling, const std::string& where, std::optional<SceneTiling>& out,
+                std::vector<std::string>& errors)
+{
+    if (!checkObject(tiling, where, "an object", errors)) return;
+    keysAllowed(tiling, {"position", "full_image_size", "enabled"}, where, errors);
+    SceneTiling values;
+    const bool position = readIntPair(tiling, "position", where, values.position, errors);
+    const bool size = readIntPair(tiling, "full_image_size", where, values.fullImageSize, errors);
+    if (const auto enabled = tiling.find("enabled"); enabled != tiling.end()) {
+        if (enabled->is_boolean())
+            values.enabled = enabled->get<bool>();
+        else
+            errors.push_back(where + ".enabled: must be a boolean");
+    }
+    if (position && size) out = values;
+}
+
+void readToneMapping(const json& toneMapping, const std::string& where, std::optional<SceneToneMapping>& out,
+                     std::vector<std::string>& errors)
+{
+    if (!checkObject(toneMapping, where, "an object", errors)) return;
+    keysAllowed(toneMapping, {"exposure", "reverse"}, where, errors);
+    SceneToneMapping values;
+    if (const auto exposure = toneMapping.find("exposure");
+        exposure != toneMapping.end() && !toFloat(*exposure, values.exposure))
+        errors.push_back(where + ".exposure: must be a number");
+    if (const auto reverse = toneMapping.find("reverse"); reverse != toneMapping.end()) {
+        if (reverse->is_boolean())
+            values.reverse = reverse->get<bool>();
+        else
+            errors.push_back(where + ".reverse: must be a boolean");
+    }
+    out = values;
+}
+
 } // namespace
 
 std::unique_ptr<JsonAssetAdapter> Scene::adapter(const SceneInterface& entry) const
 {
     return std::make_unique<JsonAssetAdapter>(document, entry.asset ? entry.asset : &kEmptyRecord,
+                                              baseDirectory);
+}
+
+std::unique_ptr<JsonAssetAdapter> Scene::linkedTextureAdapter(const SceneInterface& entry) const
+{
+    if (!entry.linkedTextureRecord)
+        return std::make_unique<JsonAssetAdapter>(document, &kEmptyRecord, baseDirectory);
+    return std::make_unique<JsonAssetAdapter>(entry.linkedTextureRecord, entry.linkedTextureRecord.get(),
                                               baseDirectory);
 }
 
@@ -239,8 +345,10 @@ bool readScene(const std::string& text, const std::filesystem::path& baseDirecto
             errors.push_back(where + ": must be an object");
             continue;
         }
-        keysAllowed(item, {"name", "factory", "construct", "under", "debug_variables", "asset"}, where,
-                    errors);
+        keysAllowed(item,
+                    {"name", "factory", "construct", "under", "debug_variables", "asset", "linked_textures",
+                     "matrices", "tiling", "tone_mapping"},
+                    where, errors);
         SceneInterface entry;
         // Made by the factory, or constructed by the host: one of the two keys names the interface.
         const auto factory = item.find("factory");
@@ -279,6 +387,14 @@ bool readScene(const std::string& text, const std::filesystem::path& baseDirecto
             checkRecord(*asset, where + ".asset", 0, errors);
             entry.asset = &*asset;
         }
+        if (const auto textures = item.find("linked_textures"); textures != item.end())
+            readLinkedTextures(*textures, where + ".linked_textures", entry, errors);
+        if (const auto matrices = item.find("matrices"); matrices != item.end())
+            readMatrices(*matrices, where + ".matrices", entry.matrices, errors);
+        if (const auto tiling = item.find("tiling"); tiling != item.end())
+            readTiling(*tiling, where + ".tiling", entry.tiling, errors);
+        if (const auto toneMapping = item.find("tone_mapping"); toneMapping != item.end())
+            readToneMapping(*toneMapping, where + ".tone_mapping", entry.toneMapping, errors);
         result.interfaces.push_back(entry);
     }
     if (errors.size() != errorsBefore) return false;

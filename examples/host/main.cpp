@@ -8,7 +8,6 @@
 #include "SceneFile.h"
 #include "Utf8.h"
 
-#include <UlvoLumoraShaderInterface/AMaterial.h>
 #include <UlvoLumoraShaderInterface/AShader.h>
 #include <UlvoLumoraShaderInterface/DVar.h>
 #include <UlvoLumoraShaderInterface/InterfaceFactory.h>
@@ -28,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -161,66 +159,6 @@ void waitForEnd()
     }
 }
 
-// Textures that received contents in the calls from the mark (a recorder::callSequence) on, each once.
-std::vector<lum::THandle> texturesCreatedSince(std::uint64_t mark)
-{
-    std::vector<lum::THandle> created;
-    for (const recorder::CallEntry& call : recorder::callLogSince(mark)) {
-        if (call.op != "create" || call.status != recorder::StatusOk ||
-            lum::handleClass(call.handle) != lum::ClassTexture)
-            continue;
-        bool seen = false;
-        for (lum::THandle handle : created)
-            seen = seen || handle == call.handle;
-        if (!seen) created.push_back(call.handle);
-    }
-    return created;
-}
-
-void runInterface(const Scene& scene, const SceneInterface& entry, std::vector<AShader*>& made,
-                  std::size_t index, InterfaceRecord& record)
-{
-    record.name = entry.name;
-    record.factory = entry.factory;
-    record.construct = entry.construct;
-    const std::uint64_t logStart = recorder::callSequence();
-    AShader* shader = makeInterface(entry, record);
-    if (!shader) return;
-    made[index] = shader;
-    record.created = true;
-    record.shader = shader->getHandle();
-
-    shader->set_scene_unit(scene.options.sceneUnit);
-    shader->set(*scene.adapter(entry), scene.options.sceneUnit, scene.options.resolution);
-
-    // A decal takes the normal maps of the material it lies on; the hint lasts for this update only.
-    std::optional<AMaterial::MaterialUpdateHint> hint;
-    if (entry.under >= 0) {
-        if (auto* base = dynamic_cast<AMaterial*>(made[static_cast<std::size_t>(entry.under)])) {
-            hint.emplace(base);
-            shader->setUpdateHint(&*hint);
-        }
-    }
-    // Read at every update, so set just before it; they stay set, as a console change would.
-    for (const SceneDebugVariable& variable : entry.debugVariables)
-        AShader::debugSetDVarByName(variable.name.c_str(), variable.value.c_str());
-    record.updated = shader->update();
-    if (!record.updated) {
-        const recorder::ShaderState state = recorder::shader(record.shader);
-        record.failure = "the update failed";
-        if (!state.diagnostics.empty()) record.failure += ": " + state.diagnostics.front();
-    }
-    record.createdTextures = texturesCreatedSince(logStart);
-    takeHandles(*shader, record);
-    if (const auto* material = dynamic_cast<const AMaterial*>(shader)) {
-        for (int i = 0; i < material->numVaryings(); ++i) {
-            const char* name = material->varying(i);
-            record.varyings.push_back({name ? name : "", static_cast<int>(material->varyingType(i)),
-                                       static_cast<int>(material->varyingInterpretation(i))});
-        }
-    }
-}
-
 // The path made absolute for printing, or as given when the working folder cannot be read.
 std::string absoluteText(const std::filesystem::path& path)
 {
@@ -233,22 +171,22 @@ void printLine(const InterfaceRecord& record)
 {
     const std::string& maker = record.construct.empty() ? record.factory : record.construct;
     if (!record.updated) {
-        std::printf("  FAILED  %-18s %-20s %s\n", maker.c_str(), record.name.c_str(), record.failure.c_str());
+        std::printf("  FAILED  %-27s %-20s %s\n", maker.c_str(), record.name.c_str(), record.failure.c_str());
         return;
     }
     int textures = 0;
-    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(record.shader);
+    const std::vector<recorder::UniformCall>& calls = record.uniformCalls;
     for (const recorder::UniformCall& call : calls) {
         const bool isTexture = call.kind == recorder::UniformKind::Texture1D ||
                                call.kind == recorder::UniformKind::Texture2D ||
                                call.kind == recorder::UniformKind::TextureCube;
         if (call.status == recorder::StatusOk && isTexture && lum::hasIndex(call.texture)) ++textures;
     }
-    const int refused = refusedUniforms(record.shader);
-    std::printf("  %-7s %-18s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings\n",
+    const int refused = refusedUniforms(record);
+    std::printf("  %-7s %-27s %-20s shader %s: %zu uniforms (%d refused), %d textures, %zu varyings%s\n",
                 refused ? "REFUSED" : "ok", maker.c_str(), record.name.c_str(),
                 recorder::shader(record.shader).name.c_str(), calls.size(), refused, textures,
-                record.varyings.size());
+                record.varyings.size(), record.toneMapping ? ", tone mapping applied" : "");
 }
 
 } // namespace

@@ -154,6 +154,27 @@ def sky_cross(x, y):
     return (250 - 150 * up, 200 - 40 * up, 160 + 80 * up)
 
 
+def sky_latlong(x, y):
+    """8-bit RGB: a latitude-longitude sky, 2:1, blue overhead, warm at the horizon, brown ground below and
+    a bright patch of sun at one longitude."""
+    height = 1 - (y + 0.5) / 16.0  # 1 at the zenith, 0 at the horizon, -1 at the nadir
+    if height < 0:
+        return (110 + 30 * height, 90 + 25 * height, 70 + 20 * height)
+    sun = max(0.0, 1 - math.hypot((x - 16) / 4.0, (y - 10) / 3.0))
+    return (min(255, 250 - 150 * height + 120 * sun), min(255, 200 - 40 * height + 100 * sun),
+            160 + 80 * height)
+
+
+def backdrop(x, y):
+    """8-bit RGB: a photograph's stand-in for the background picture, green hills under a pale sky."""
+    ridge = 40 + 6 * math.sin(x / 9.0) + 3 * math.sin(x / 3.7 + 1)
+    if y < ridge:
+        t = y / ridge
+        return (150 + 60 * t, 190 + 40 * t, 235)
+    shade = 0.8 + 0.2 * value_noise(x, y, 8, 50)
+    return (70 * shade, 130 * shade, 60 * shade)
+
+
 def clouds(coverage, seed):
     """8-bit grey and alpha: puffs of white whose opacity grows with coverage (0 .. 1)."""
 
@@ -204,6 +225,8 @@ def main():
     write_png("images/stone_wall.png", 48, 48, 1, 8, stone_wall)
     write_png("images/granite.png", 32, 32, 3, 8, granite)
     write_png("images/sky_cross.png", 128, 96, 3, 8, sky_cross)
+    write_png("images/sky_latlong.png", 64, 32, 3, 8, sky_latlong)
+    write_png("images/backdrop.png", 96, 64, 3, 8, backdrop)
     for number, coverage in enumerate((0.2, 0.4, 0.6, 0.85), start=1):
         write_png(os.path.join(CLOUD_PRESETS, "Clouds%d.png" % number), 128, 64, 2, 8,
                   clouds(coverage, 40 + number))

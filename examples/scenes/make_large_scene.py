@@ -5,8 +5,8 @@
 
 The sample's interfaces are repeated in turn under numbered names (a decal lies on the copy of its material
 made in the same round), with their colours shaded per copy so that the uniforms differ. Relative paths
-(images, files, the material library) are made absolute, so the scene may be written anywhere. Standard
-library only.
+(images, files, linked textures, the material library) are made absolute, so the scene may be written
+anywhere. Standard library only.
 """
 import copy
 import json
@@ -61,8 +61,11 @@ def main():
             # The material under a decal must come earlier; a last round cut short may lack it.
             if entry["under"] not in {e["name"] for e in interfaces[-len(entries):]}:
                 del entry["under"]
+        shade = 0.5 + 0.5 * ((copy_round * 37) % 100) / 100.0
         if "asset" in entry:
-            adapt(entry["asset"], 0.5 + 0.5 * ((copy_round * 37) % 100) / 100.0)
+            adapt(entry["asset"], shade)
+        for record in entry.get("linked_textures", {}).values():
+            adapt(record, shade)
         interfaces.append(entry)
     options = sample.get("options", {})
     if "material_library" in options:

@@ -112,6 +112,50 @@ TEST(HostGuide, TheGuidesHostRunsASceneAndEndsEverything)
     EXPECT_EQ(recorder::openEdits(), 0);
 }
 
+// The guide's background: tiled by the values set before its update, tone mapped after it; parameters equal
+// to those it holds are not applied again, and the background keeps its own reference.
+TEST(HostGuide, TheGuidesBackgroundsAreTiledAndToneMapped)
+{
+    ulsi::AShader::shutdown();
+    recorder::reset();
+    HostLibrary host;
+    startLibrary(host);
+    std::vector<ulsi::AShader*> interfaces;
+    HostScene scene;
+
+    ulsi::BackgroundGradient* gradient = makeStudioGradient();
+    interfaces.push_back(gradient);
+    auto* toneMapping = new HostToneMapping(0.5f);
+    ASSERT_TRUE(updateBackgroundTile(*gradient, {960, 0}, {1920, 1080}, toneMapping, scene));
+    toneMapping->ReleaseRef(); // the gradient holds the last reference
+    EXPECT_EQ(scene.environmentShader, gradient->getHandle());
+    const lum::THandle shader = gradient->getHandle();
+    EXPECT_EQ(recorder::lastUniform(shader, "u_tilingPosition")->asVec2i(), (lum::Vec2i{960, 0}));
+    EXPECT_EQ(recorder::lastUniform(shader, "u_tilingFullImageSize")->asVec2i(), (lum::Vec2i{1920, 1080}));
+    EXPECT_TRUE(recorder::lastUniform(shader, "u_tilingEnabled")->asBool());
+    EXPECT_TRUE(recorder::lastUniform(shader, "u_tm_enabled")->asBool());
+    EXPECT_FALSE(recorder::lastUniform(shader, "twoColorsOnly")->asBool());
+
+    auto* equal = new HostToneMapping(0.5f);
+    recorder::clearCallLog();
+    ASSERT_TRUE(updateBackgroundTile(*gradient, {0, 0}, {1920, 1080}, equal, scene));
+    equal->ReleaseRef(); // not taken: this was the last reference
+    for (const recorder::UniformCall& call : recorder::uniformCalls(shader))
+        EXPECT_NE(call.name, "u_tm_enabled") << "applied already";
+
+    // The simple background shows the environment image linked by its accessor.
+    auto* simple = new ulsi::SimpleBackgroundEnvironment();
+    interfaces.push_back(simple);
+    giveEnvironmentImage(*simple, L"/scene/sky_latlong.png");
+    ASSERT_TRUE(updateBackgroundTile(*simple, {0, 0}, {640, 480}, nullptr, scene));
+    EXPECT_TRUE(recorder::lastUniform(simple->getHandle(), "useBackgroundLatLongImage")->asBool());
+    EXPECT_TRUE(lum::hasIndex(recorder::lastUniform(simple->getHandle(), "backgroundLatLongImage")->texture));
+    EXPECT_EQ(host.messages.problems(), 0);
+
+    stopLibrary(interfaces);
+    EXPECT_EQ(recorder::openEdits(), 0);
+}
+
 // The guide's reader clamps what the library passes unchecked and fills grey into the three colours.
 TEST(HostGuide, TheGuidesReaderServesGreyImagesAtTheirEdges)
 {

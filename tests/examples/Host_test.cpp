@@ -360,6 +360,47 @@ TEST(Host, TheSampleSceneCoversEveryInterfaceWithNothingRefused)
             uniforms.push_back(image["uniform"]);
         EXPECT_EQ(uniforms, (std::vector<std::string>{"cloud_map", "sky_map"}));
     }
+
+    // Tone mapping is applied where the scene asks for it, and only there; tiling values and the values no
+    // asset fills reach their uniforms.
+    const nlohmann::json sample = nlohmann::json::parse(readFile(kSampleScene));
+    int toneMapped = 0, tiled = 0;
+    for (std::size_t i = 0; i < sample["interfaces"].size(); ++i) {
+        const nlohmann::json& asked = sample["interfaces"][i];
+        const nlohmann::json& entry = report["interfaces"][i];
+        SCOPED_TRACE(entry["name"].get<std::string>());
+        const auto sentValue = [&entry](const std::string& name) {
+            nlohmann::json value;
+            for (const auto& uniform : entry["uniforms"])
+                if (uniform["name"] == name) value = uniform["value"];
+            return value;
+        };
+        EXPECT_EQ(entry.contains("tone_mapping"), asked.contains("tone_mapping"));
+        if (asked.contains("tone_mapping")) {
+            ++toneMapped;
+            EXPECT_TRUE(entry["tone_mapping"]["applied"].get<bool>());
+            EXPECT_EQ(sentValue("u_tm_enabled"), asked["tone_mapping"].value("reverse", true));
+        }
+        if (asked.contains("tiling")) {
+            ++tiled;
+            EXPECT_EQ(sentValue("u_tilingPosition"), asked["tiling"]["position"]);
+            EXPECT_EQ(sentValue("u_tilingFullImageSize"), asked["tiling"]["full_image_size"]);
+        }
+        const nlohmann::json matrices = asked.value("matrices", nlohmann::json::object());
+        for (const auto& [name, rows] : matrices.items()) {
+            nlohmann::json values = nlohmann::json::array();
+            for (const auto& row : rows)
+                for (const auto& value : row)
+                    values.push_back(value);
+            EXPECT_EQ(sentValue(name), values) << name;
+        }
+        // A linked environment image is one of the images the background shows.
+        if (asked.contains("linked_textures")) {
+            EXPECT_FALSE(entry["images"].empty());
+        }
+    }
+    EXPECT_GE(toneMapped, 2);
+    EXPECT_GE(tiled, 1);
 }
 
 // The sample's IES file, for the photometric light, reads as a web of its own counts.
@@ -393,6 +434,23 @@ TEST(Host, TheSampleCloudPresetsLieWhereTheSkyLooks)
         ASSERT_TRUE(reader.newImageFile(path)) << reader.lastError();
         EXPECT_GT(reader.getWidth(), 0);
     }
+}
+
+// A value the interface does not take fails the run before the update, naming the record.
+TEST(Host, AValueTheInterfaceDoesNotTakeFailsTheRun)
+{
+    const fs::path folder = freshFolder("host-values");
+    writeFile(folder / "scene.json", R"({"interfaces": [{"name": "wall", "construct": "BackgroundGeometry",
+        "tiling": {"position": [0, 0], "full_image_size": [640, 480]}}, {"factory": "Generic"}]})");
+    const HostRun run = runHost(folder, {"scene.json", "--out", "report"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("tiling: the interface is not rendered in tiles"), std::string::npos) << run.out;
+    const nlohmann::json report = nlohmann::json::parse(readFile(folder / "report" / "report.json"));
+    EXPECT_TRUE(report["interfaces"][0]["created"].get<bool>());
+    EXPECT_FALSE(report["interfaces"][0]["updated"].get<bool>());
+    EXPECT_TRUE(report["interfaces"][0]["uniforms"].empty()) << "never updated";
+    EXPECT_TRUE(report["interfaces"][1]["updated"].get<bool>()) << "the next interface still runs";
+    EXPECT_EQ(report["summary"]["failed"], 1);
 }
 
 // A class the host does not construct fails the run with its name.

@@ -151,7 +151,11 @@ TEST(Report, TheExitStatusFailsOnAFailureARefusalOrAnUnwrittenReport)
     if (lum::Instance* shader = lum::handle_internal::beginEdit(refusing))
         static_cast<lum::Shader*>(shader)->setUniform1f("u_roughness", 0.5f);
     lum::handle_internal::endEdit(refusing);
-    ASSERT_EQ(ulsi_host::refusedUniforms(refusing), 1);
+    ulsi_host::InterfaceRecord refusingRecord;
+    refusingRecord.created = refusingRecord.updated = true;
+    refusingRecord.shader = refusing;
+    ulsi_host::takeRendererCalls(0, refusingRecord);
+    ASSERT_EQ(ulsi_host::refusedUniforms(refusingRecord), 1);
 
     struct Case {
         const char* name;
@@ -177,8 +181,8 @@ TEST(Report, TheExitStatusFailsOnAFailureARefusalOrAnUnwrittenReport)
         run.interfaces.resize(2);
         for (ulsi_host::InterfaceRecord& record : run.interfaces)
             record.created = record.updated = true;
+        if (c.refused) run.interfaces[1] = refusingRecord;
         run.interfaces[1].updated = c.updated;
-        if (c.refused) run.interfaces[1].shader = refusing;
         if (c.warning) run.interfaces[0].messages.push_back({"warning", "an image cannot be read"});
         EXPECT_EQ(ulsi_host::countRefusedUniforms(run), c.refused ? 1 : 0);
         EXPECT_EQ(ulsi_host::runExitStatus(run, c.written, c.strict), c.status);

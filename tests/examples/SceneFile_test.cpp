@@ -65,6 +65,71 @@ TEST(SceneFile, ReadsConstructedInterfacesAndTheirDebugVariables)
     }
 }
 
+// What no asset fills: linked textures as connected records (their paths from the scene's folder), matrices
+// row after row, tiling and tone mapping with their defaults.
+TEST(SceneFile, ReadsWhatTheHostSetsBesideTheAsset)
+{
+    Scene scene;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ulsi_host::parseScene(R"({
+        "interfaces": [
+            {"construct": "SimpleBackgroundEnvironment",
+             "linked_textures": {"environmentImage": {"type": "UnifiedBitmap", "bitmap": "images/sky.png"},
+                                 "backgroundColor": {"type": "UnifiedBitmap", "bitmap": "/pictures/hills.png"}},
+             "matrices": {"environmentMatrix": [[0, 0, -1], [0, 1, 0], [1, 0, 0.5]],
+                          "transform": [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [4, 5, 6, 1]]},
+             "tiling": {"position": [960, 0], "full_image_size": [1920, 1080]},
+             "tone_mapping": {"exposure": -1.5}},
+            {"construct": "BackgroundImage", "tiling": {"position": [0, 540], "full_image_size": [1920, 1080],
+             "enabled": false}, "tone_mapping": {"reverse": false}},
+            {"construct": "BackgroundGradient"}]})",
+                                      "/scenes", scene, errors))
+        << errors.front();
+    ASSERT_EQ(scene.interfaces.size(), 3u);
+    const ulsi_host::SceneInterface& simple = scene.interfaces[0];
+    EXPECT_EQ(simple.linkedTextures, (std::vector<std::string>{"backgroundColor", "environmentImage"}));
+    const auto linked = scene.linkedTextureAdapter(simple);
+    const std::pair<const char*, const wchar_t*> paths[] = {{"environmentImage", L"/scenes/images/sky.png"},
+                                                            {"backgroundColor", L"/pictures/hills.png"}};
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        Ulvo::Marl::IAssetAdapter* connected = nullptr;
+        ASSERT_TRUE(linked->getConnectedAsset(name, connected, 0));
+        ASSERT_NE(connected, nullptr);
+        Ulvo::Objects::KString bitmap;
+        EXPECT_TRUE(connected->getBitmapPath(Ulvo::Kivo::eTextureResolutionMedium, bitmap));
+        EXPECT_EQ(std::wstring(bitmap.GetBuffer()), path);
+        delete connected;
+    }
+    ASSERT_EQ(simple.matrices.size(), 2u);
+    EXPECT_EQ(simple.matrices[0].name, "environmentMatrix");
+    EXPECT_EQ(simple.matrices[0].values, (std::vector<float>{0, 0, -1, 0, 1, 0, 1, 0, 0.5f}));
+    EXPECT_EQ(simple.matrices[1].name, "transform");
+    ASSERT_EQ(simple.matrices[1].values.size(), 16u);
+    EXPECT_EQ(simple.matrices[1].values[12], 4.0f);
+    EXPECT_EQ(simple.matrices[1].values[15], 1.0f);
+    ASSERT_TRUE(simple.tiling);
+    EXPECT_EQ(simple.tiling->position, (Ulvo::vec2<int>{960, 0}));
+    EXPECT_EQ(simple.tiling->fullImageSize, (Ulvo::vec2<int>{1920, 1080}));
+    EXPECT_TRUE(simple.tiling->enabled) << "on unless the record says otherwise";
+    ASSERT_TRUE(simple.toneMapping);
+    EXPECT_EQ(simple.toneMapping->exposure, -1.5f);
+    EXPECT_TRUE(simple.toneMapping->reverse);
+
+    const ulsi_host::SceneInterface& image = scene.interfaces[1];
+    EXPECT_FALSE(image.tiling->enabled);
+    EXPECT_EQ(image.tiling->position, (Ulvo::vec2<int>{0, 540}));
+    EXPECT_EQ(image.toneMapping->exposure, 0.0f);
+    EXPECT_FALSE(image.toneMapping->reverse);
+    EXPECT_TRUE(image.linkedTextures.empty());
+
+    const ulsi_host::SceneInterface& gradient = scene.interfaces[2];
+    EXPECT_FALSE(gradient.tiling);
+    EXPECT_FALSE(gradient.toneMapping);
+    EXPECT_TRUE(gradient.matrices.empty());
+    EXPECT_FALSE(scene.linkedTextureAdapter(gradient)->hasProperty("environmentImage"));
+}
+
 // The material library and file properties are paths from the scene's folder, as bitmaps are.
 TEST(SceneFile, TheMaterialLibraryAndFilePropertiesStartAtTheScenesFolder)
 {
@@ -191,6 +256,41 @@ TEST(SceneFile, EveryFaultIsReportedWithItsPlace)
          "interfaces[0].asset.properties.a.file: holds a NUL"},
         {R"({"interfaces": [{"factory": "Metal", "asset": {"properties": {"a": {"file": "a.png", "value": "b"}}}}]})",
          "interfaces[0].asset.properties.a: a file is the value"},
+        // What the host sets beside the asset.
+        {R"({"interfaces": [{"construct": "BackgroundImage", "linked_textures": [{"type": "UnifiedBitmap"}]}]})",
+         "interfaces[0].linked_textures: must be an object of parameter names and asset records"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "linked_textures": {"": {"type": "UnifiedBitmap"}}}]})",
+         "interfaces[0].linked_textures: a name must be a non-empty text without NUL"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "linked_textures": {"a": "images/a.png"}}]})",
+         "interfaces[0].linked_textures.a: an asset record must be an object"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "linked_textures": {"a": {"bitmap": "a\u0000.png"}}}]})",
+         "interfaces[0].linked_textures.a.bitmap: holds a NUL"},
+        {R"({"interfaces": [{"construct": "SimpleBackgroundEnvironment", "matrices": {"m": [[1, 0], [0, 1]]}}]})",
+         "interfaces[0].matrices.m: must be 3 rows of 3 numbers or 4 rows of 4"},
+        {R"({"interfaces": [{"construct": "SimpleBackgroundEnvironment", "matrices": {"m": [[1, 0, 0], [0, 1, 0], [0, 0]]}}]})",
+         "interfaces[0].matrices.m: must be 3 rows of 3 numbers or 4 rows of 4"},
+        {R"({"interfaces": [{"construct": "SimpleBackgroundEnvironment", "matrices": {"m": [[1, 0, 0], [0, 1, 0], [0, 0, 1e39]]}}]})",
+         "interfaces[0].matrices.m: must be 3 rows of 3 numbers or 4 rows of 4"},
+        {R"({"interfaces": [{"construct": "SimpleBackgroundEnvironment", "matrices": {"m": [1, 0, 0, 0, 1, 0, 0, 0, 1]}}]})",
+         "interfaces[0].matrices.m: must be 3 rows of 3 numbers or 4 rows of 4"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tiling": {"position": [0, 0]}}]})",
+         "interfaces[0].tiling.full_image_size: must be two integers"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tiling": {"position": [0.5, 0], "full_image_size": [2, 2]}}]})",
+         "interfaces[0].tiling.position: must be two integers"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tiling": {"position": [0, 3000000000], "full_image_size": [2, 2]}}]})",
+         "interfaces[0].tiling.position: must be two integers"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tiling": {"position": [0, 0], "full_image_size": [2, 2], "enabled": 1}}]})",
+         "interfaces[0].tiling.enabled: must be a boolean"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tiling": {"position": [0, 0], "full_image_size": [2, 2], "size": 1}}]})",
+         "interfaces[0].tiling: unknown key \"size\""},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tiling": true}]})",
+         "interfaces[0].tiling: must be an object"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tone_mapping": {"exposure": "bright"}}]})",
+         "interfaces[0].tone_mapping.exposure: must be a number"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tone_mapping": {"reverse": "yes"}}]})",
+         "interfaces[0].tone_mapping.reverse: must be a boolean"},
+        {R"({"interfaces": [{"construct": "BackgroundImage", "tone_mapping": {"gamma": 2.2}}]})",
+         "interfaces[0].tone_mapping: unknown key \"gamma\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

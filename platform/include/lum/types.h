@@ -2,22 +2,31 @@
 
 #include <cstdint>
 
+// The renderer library's public types keep default visibility in a build that hides its own symbols, as
+// the renderer exports them: a template instantiated on one of them (a parameter of a vector type) is
+// otherwise hidden with it, and cannot be made outside the library that instantiated it.
+#if defined(_WIN32)
+#  define LUM_TYPE
+#else
+#  define LUM_TYPE __attribute__((visibility("default")))
+#endif
+
 // Value and handle types of the renderer library.
 namespace lum {
 
-struct Vec2f {
+struct LUM_TYPE Vec2f {
     float x = 0.0f, y = 0.0f;
     friend bool operator==(const Vec2f& a, const Vec2f& b) { return a.x == b.x && a.y == b.y; }
     friend bool operator!=(const Vec2f& a, const Vec2f& b) { return !(a == b); }
 };
 
-struct Vec3f {
+struct LUM_TYPE Vec3f {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     friend bool operator==(const Vec3f& a, const Vec3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
     friend bool operator!=(const Vec3f& a, const Vec3f& b) { return !(a == b); }
 };
 
-struct Vec4f {
+struct LUM_TYPE Vec4f {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
     friend bool operator==(const Vec4f& a, const Vec4f& b)
     {
@@ -26,14 +35,14 @@ struct Vec4f {
     friend bool operator!=(const Vec4f& a, const Vec4f& b) { return !(a == b); }
 };
 
-struct Vec2i {
+struct LUM_TYPE Vec2i {
     int x = 0, y = 0;
     friend bool operator==(const Vec2i& a, const Vec2i& b) { return a.x == b.x && a.y == b.y; }
     friend bool operator!=(const Vec2i& a, const Vec2i& b) { return !(a == b); }
 };
 
 // Storage order: element 3r + c is entry (r, c).
-struct Mat3f {
+struct LUM_TYPE Mat3f {
     float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     float& operator[](int i) { return m[i]; }
     float operator[](int i) const { return m[i]; }
@@ -47,7 +56,7 @@ struct Mat3f {
 };
 
 // Storage order: element 4r + c is entry (r, c); the translation lies in 12, 13, 14.
-struct Mat4f {
+struct LUM_TYPE Mat4f {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float& operator[](int i) { return m[i]; }
     float operator[](int i) const { return m[i]; }
