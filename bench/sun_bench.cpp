@@ -10,7 +10,7 @@
 #include "bench/BenchSupport.h"
 #include "core/AShaderLibrary.h"
 #include "core/ColorMatchingTable.h"
-#include "lights/SunSpectrum.h"
+#include "lights/SunAtmosphere.h"
 
 #include "lum/lum.h"
 #include "lum/recorder.h"

@@ -2,7 +2,7 @@
 #include "core/FiniteQuotient.h"
 
 #include "core/ColorMatchingTable.h"
-#include "lights/SunSpectrum.h"
+#include "lights/SunAtmosphere.h"
 
 #include <algorithm>
 #include <array>

@@ -28,9 +28,9 @@ def load_runs(path):
     return {**singles, **medians}, errors
 
 
-def value(runs, spec):
+def value(runs, named):
     """The figure named by NAME or NAME@COUNTER, in nanoseconds for times and counters of time."""
-    name, _, counter = spec.partition("@")
+    name, _, counter = named.partition("@")
     run = runs.get(name)
     if run is None:
         return None
