@@ -79,6 +79,16 @@ int nextWrapped(int i, int size)
     return i == size - 1 ? 0 : i + 1;
 }
 
+// Calls column(xm, x, xp) for x = 0 to width - 1 with its wrapped neighbours; only the two edge columns
+// wrap, so the loop over the interior has no branch.
+template <class Column> void forEachColumn(int width, Column column)
+{
+    column(previousWrapped(0, width), 0, nextWrapped(0, width));
+    for (int x = 1; x < width - 1; ++x)
+        column(x - 1, x, x + 1);
+    if (width > 1) column(width - 2, width - 1, 0);
+}
+
 // Float to byte in 0..255, truncated; the comparisons run in float first, so
 // NaN (giving 0) and out-of-range values never reach the conversion.
 unsigned char clampToByte(float v)
@@ -370,9 +380,7 @@ void writeSobelRow(const float* heights, int width, int height, int r, float str
     const float* above = heights + static_cast<std::size_t>(previousWrapped(y, height)) * width;
     const float* row = heights + static_cast<std::size_t>(y) * width;
     const float* below = heights + static_cast<std::size_t>(nextWrapped(y, height)) * width;
-    for (int x = 0; x < width; ++x) {
-        const int xm = previousWrapped(x, width);
-        const int xp = nextWrapped(x, width);
+    forEachColumn(width, [&](int xm, int x, int xp) {
         const float gx = above[xp] + 2.0f * row[xp] + below[xp] - above[xm] - 2.0f * row[xm] - below[xm];
         const float gy = below[xm] + 2.0f * below[x] + below[xp] - above[xm] - 2.0f * above[x] - above[xp];
         const float sx = gx * strength;
@@ -380,7 +388,7 @@ void writeSobelRow(const float* heights, int width, int height, int r, float str
         // Divided by the length, not multiplied by its reciprocal, which rounds differently.
         const float length = std::sqrt(sx * sx + sy * sy + 16.0f);
         writer.write(-sx / length, -sy / length, 4.0f / length);
-    }
+    });
 }
 
 // The Sobel normals smoothed with the 1 2 1 / 2 4 2 / 1 2 1 kernel over
@@ -420,20 +428,24 @@ bool writeSmoothedNormals(const float* heights, int width, int height, float str
     for (int r = 0; r < height; ++r) {
         const float* rows[3] = {normalsOfRow(previousWrapped(r, height)), normalsOfRow(r),
                                 normalsOfRow(nextWrapped(r, height))};
-        for (int x = 0; x < width; ++x) {
-            const std::size_t columns[3] = {static_cast<std::size_t>(previousWrapped(x, width)) * 3,
-                                            static_cast<std::size_t>(x) * 3,
-                                            static_cast<std::size_t>(nextWrapped(x, width)) * 3};
-            float sum[3] = {0.0f, 0.0f, 0.0f};
+        forEachColumn(width, [&](int xm, int x, int xp) {
+            const std::size_t columns[3] = {static_cast<std::size_t>(xm) * 3, static_cast<std::size_t>(x) * 3,
+                                            static_cast<std::size_t>(xp) * 3};
+            // One accumulator per component, summed in kernel order from zero.
+            float sx = 0.0f;
+            float sy = 0.0f;
+            float sz = 0.0f;
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) {
                     const float* n = rows[i] + columns[j];
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += kWeights[i][j] * n[c];
+                    const float weight = kWeights[i][j];
+                    sx += weight * n[0];
+                    sy += weight * n[1];
+                    sz += weight * n[2];
                 }
-            const float length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-            writer.write(sum[0] / length, sum[1] / length, sum[2] / length);
-        }
+            const float length = std::sqrt(sx * sx + sy * sy + sz * sz);
+            writer.write(sx / length, sy / length, sz / length);
+        });
     }
     return true;
 }
@@ -515,10 +527,10 @@ bool buildDerivativeMap(AImageReader& reader, lum::TextureDescriptor& descriptor
         const float* above = h + static_cast<std::size_t>(previousWrapped(y, height)) * width;
         const float* row = h + static_cast<std::size_t>(y) * width;
         const float* below = h + static_cast<std::size_t>(nextWrapped(y, height)) * width;
-        for (int x = 0; x < width; ++x) {
-            *out++ = (row[nextWrapped(x, width)] - row[previousWrapped(x, width)]) * 0.5f;
+        forEachColumn(width, [&](int xm, int x, int xp) {
+            *out++ = (row[xp] - row[xm]) * 0.5f;
             *out++ = (below[x] - above[x]) * 0.5f;
-        }
+        });
     }
     descriptor.dimension = 1;
     descriptor.texelType = 1;
