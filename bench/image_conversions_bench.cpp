@@ -1,5 +1,8 @@
-// Image conversions per megapixel, each beside a memcpy of the same number of
-// output bytes in the same run: the ratio of the two times is the figure.
+// Image conversions beside the reader's own cost in the same run. A conversion cannot do less than make the
+// getter calls it makes on the same reader and fill an output array of its size, so its floor
+// (BM_ReaderFloor) is exactly that: the same calls in the same order into a buffer, plus a memcpy of the
+// output's bytes into a freshly allocated array, as every conversion allocates one. The two memcpy floors
+// alone are kept for comparison with earlier figures.
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +27,18 @@ using Ulvo::LumoraShaderInterface::UnicodeString;
 constexpr int kImageSize = 2048;
 constexpr int kFaceSize = 1024;
 
+// The getter a conversion calls once per pixel, and the order of its calls.
+enum class Reads {
+    Rgb16BottomRowFirst,   // plain 8-bit RGB: the 16-bit three-channel getter
+    Rgba32fBottomRowFirst, // plain float RGBA: the float four-channel getter
+    Rgb32fReaderOrder,     // heights of the normal conversion: the float three-channel getter
+    CubeRgb16Faces,        // cube faces: the 16-bit three-channel face getter, rows mirrored
+};
+
 struct Scenario {
     const wchar_t* path;
     TextureParameters key;
+    Reads reads;
     std::size_t outputBytes;
     double megapixels;
 };
@@ -59,24 +71,25 @@ Scenario scenario(int which)
     switch (which) {
     case 0: {
         TextureParameters key(UnicodeString(L"rgb8"), false, false);
-        return {L"rgb8", key, imagePixels * 3, imageMegapixels};
+        return {L"rgb8", key, Reads::Rgb16BottomRowFirst, imagePixels * 3, imageMegapixels};
     }
     case 1: {
         TextureParameters key(UnicodeString(L"rgba32f"), false, false);
         key.channels = 4;
-        return {L"rgba32f", key, imagePixels * 4 * sizeof(float), imageMegapixels};
+        return {L"rgba32f", key, Reads::Rgba32fBottomRowFirst, imagePixels * 4 * sizeof(float),
+                imageMegapixels};
     }
     case 2: {
         TextureParameters key(UnicodeString(L"rgb8"), false, false);
         key.heightToNormal = true;
         key.smoothNormals = true;
         key.normalFormat = 1;
-        return {L"rgb8", key, imagePixels * 3 * sizeof(float), imageMegapixels};
+        return {L"rgb8", key, Reads::Rgb32fReaderOrder, imagePixels * 3 * sizeof(float), imageMegapixels};
     }
     default: {
         TextureParameters key(UnicodeString(L"cube8"), false, true);
         const std::size_t facePixels = std::size_t(kFaceSize) * kFaceSize;
-        return {L"cube8", key, 6 * facePixels * 3, 6 * double(facePixels) / 1e6};
+        return {L"cube8", key, Reads::CubeRgb16Faces, 6 * facePixels * 3, 6 * double(facePixels) / 1e6};
     }
     }
 }
@@ -98,6 +111,71 @@ void BM_Conversion(benchmark::State& state)
         if (!makeImageTexels(images, s.key, descriptor, buffers)) state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(descriptor.texels);
         benchmark::DoNotOptimize(descriptor.faces[5]);
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, s);
+}
+
+// Calls read(x, y, samples) once per position in the conversion's order: bottom row first, or top row
+// first with each row mirrored. Each pixel's samples land in a one-row buffer that stays in cache, so this
+// is the calls' cost alone.
+template <class T, int N, class Read> void readRows(int width, int height, bool bottomRowFirst, Read read)
+{
+    std::vector<T> row(static_cast<std::size_t>(width) * N);
+    for (int r = 0; r < height; ++r) {
+        for (int i = 0; i < width; ++i) {
+            const int x = bottomRowFirst ? i : width - 1 - i;
+            read(x, bottomRowFirst ? height - 1 - r : r, row.data() + static_cast<std::size_t>(x) * N);
+        }
+        benchmark::DoNotOptimize(row.data());
+    }
+}
+
+void readLikeTheConversion(AImageReader& images, Reads reads)
+{
+    switch (reads) {
+    case Reads::Rgb16BottomRowFirst:
+        readRows<unsigned short, 3>(
+            images.getWidth(), images.getHeight(), true,
+            [&](int x, int y, unsigned short* t) { images.getPixel(x, y, t[0], t[1], t[2]); });
+        break;
+    case Reads::Rgba32fBottomRowFirst:
+        readRows<float, 4>(images.getWidth(), images.getHeight(), true,
+                           [&](int x, int y, float* t) { images.getPixel(x, y, t[0], t[1], t[2], t[3]); });
+        break;
+    case Reads::Rgb32fReaderOrder: {
+        // Reader order: rows from y = 0, each from x = 0.
+        const int width = images.getWidth();
+        const int height = images.getHeight();
+        std::vector<float> row(static_cast<std::size_t>(width) * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                images.getPixel(x, y, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+            benchmark::DoNotOptimize(row.data());
+        }
+        break;
+    }
+    case Reads::CubeRgb16Faces:
+        for (int side = 0; side < 6; ++side)
+            readRows<unsigned short, 3>(
+                images.getCubeWidth(), images.getCubeHeight(), false, [&](int x, int y, unsigned short* t) {
+                    images.getCubePixel(static_cast<AImageReader::cubeSide>(side), x, y, t[0], t[1], t[2]);
+                });
+        break;
+    }
+}
+
+void BM_ReaderFloor(benchmark::State& state)
+{
+    const Scenario s = scenario(static_cast<int>(state.range(0)));
+    InMemoryImageReader& images = reader();
+    std::vector<unsigned char> source(s.outputBytes, 1);
+    for (auto _ : state) {
+        images.newImageFile(UnicodeString(s.path));
+        readLikeTheConversion(images, s.reads);
+        std::unique_ptr<unsigned char[]> target(new unsigned char[s.outputBytes]);
+        std::memcpy(target.get(), source.data(), s.outputBytes);
+        benchmark::DoNotOptimize(target.get());
         benchmark::ClobberMemory();
     }
     setCounters(state, s);
@@ -140,6 +218,7 @@ void scenarios(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Conversion)->Apply(scenarios);
+BENCHMARK(BM_ReaderFloor)->Apply(scenarios);
 BENCHMARK(BM_MemcpyFloor)->Apply(scenarios);
 BENCHMARK(BM_FreshMemcpyFloor)->Apply(scenarios);
 

@@ -1,9 +1,14 @@
 // The shared texture cache: a hit among many cached keys with long paths, beside a plain map lookup of the
-// same paths, and creating and releasing many distinct textures (whose teardown must stay n log n).
+// same paths, and creating and releasing many distinct textures, whose teardown must stay linear: the
+// release of 10,000 textures beside that of 1,000, and the renderer's own destroys of as many instances,
+// which no teardown can go below.
 
 #include "UlvoLumoraShaderInterface/AImageReader.h"
 #include "UlvoLumoraShaderInterface/Texture.h"
 
+#include "core/EditBracket.h"
+
+#include "lum/lum.h"
 #include "lum/recorder.h"
 
 #include <benchmark/benchmark.h>
@@ -156,7 +161,7 @@ void BM_CreateAndRelease(benchmark::State& state)
 }
 BENCHMARK(BM_CreateAndRelease)->RangeMultiplier(2)->Range(1250, 10000)->Complexity(benchmark::oNLogN);
 
-// The teardown alone: each release finds its entry by its key.
+// The teardown alone: each release leaves the cache and destroys its renderer instance.
 void BM_Release(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -176,6 +181,40 @@ void BM_Release(benchmark::State& state)
     state.SetComplexityN(n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Release)->RangeMultiplier(2)->Range(1250, 10000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_Release)->Arg(1000)->Arg(10000);
+
+// The renderer's part of the same teardown: n texture instances, made as the cache makes them, destroyed in
+// the same order.
+void BM_RendererDestroyFloor(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<lum::THandle> handles(n);
+    // One grey texel, as the reader above gives every texture.
+    const unsigned char texel[3] = {128, 128, 128};
+    lum::TextureDescriptor descriptor;
+    descriptor.dimension = 1;
+    descriptor.channels = 3;
+    descriptor.width = 1;
+    descriptor.height = 1;
+    descriptor.texels = texel;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (lum::THandle& handle : handles) {
+            handle =
+                lum::makeHandle(lum::handle_internal::createInstance(lum::invalidHandle(lum::ClassTexture)),
+                                lum::ClassTexture);
+            ulsi::EditBracket<lum::Texture> edit(handle);
+            if (edit) edit->create(descriptor);
+        }
+        state.ResumeTiming();
+        for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle)
+            lum::handle_internal::destroy(*handle);
+        state.PauseTiming();
+        forgetRendererHistory();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RendererDestroyFloor)->Arg(1000)->Arg(10000);
 
 } // namespace

@@ -33,6 +33,13 @@ unsigned char highByte(unsigned short v)
     return static_cast<unsigned char>(v >> 8);
 }
 
+// The default getters convert and map through these rather than through the exported functions, which
+// the compiler must call out of line (a host could interpose them); the results are the same.
+unsigned short toInt16(float v)
+{
+    return roundToSampleRange<unsigned short>(v, 65535.0f);
+}
+
 // Cell (column, row) of each side in the fw x fh grid of the two crosses;
 // side 5 of the vertical cross is handled apart because it is turned.
 struct CrossCell {
@@ -40,6 +47,31 @@ struct CrossCell {
     int row;
 };
 constexpr CrossCell kHorizontalCrossCells[6] = {{0, 1}, {2, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
+
+// A position inside face `side` of faces fw x fh laid out as `layout` to a position in the image.
+void faceToImage(int layout, int fw, int fh, int side, int& x, int& y)
+{
+    switch (layout) {
+    case AImageReader::CubeLayoutVerticalStrip:
+        x = fw - 1 - x;
+        y = y + side * fh;
+        return;
+    case AImageReader::CubeLayoutVerticalCross:
+    case AImageReader::CubeLayoutHorizontalCross:
+        if (side < 0 || side > 5) return;
+        // The vertical cross stores side 5 below side 3, turned by half a turn.
+        if (side == AImageReader::CubeSideNegativeZ && layout == AImageReader::CubeLayoutVerticalCross) {
+            x = 2 * fw - 1 - x;
+            y = 4 * fh - 1 - y;
+            return;
+        }
+        x = x + kHorizontalCrossCells[side].column * fw;
+        y = y + kHorizontalCrossCells[side].row * fh;
+        return;
+    default:
+        return;
+    }
+}
 
 } // namespace
 
@@ -103,10 +135,10 @@ void AImageReader::getPixel(int x, int y, unsigned short& r, unsigned short& g, 
 {
     float fr, fg, fb, fa;
     getPixel(x, y, fr, fg, fb, fa);
-    r = float_to_int16(fr);
-    g = float_to_int16(fg);
-    b = float_to_int16(fb);
-    a = float_to_int16(fa);
+    r = toInt16(fr);
+    g = toInt16(fg);
+    b = toInt16(fb);
+    a = toInt16(fa);
 }
 
 void AImageReader::getPixel(int x, int y, unsigned short& r, unsigned short& g, unsigned short& b)
@@ -132,7 +164,7 @@ void AImageReader::getPixel(int x, int y, unsigned short& grey)
 
 void AImageReader::getCubePixel(cubeSide side, int x, int y, float& r, float& g, float& b, float& a)
 {
-    cubeToGlobalCoordinates(side, x, y);
+    faceToImage(CubeLayout, cubeFaceWidth, cubeFaceHeight, side, x, y);
     getPixel(x, y, r, g, b, a);
 }
 
@@ -158,7 +190,7 @@ void AImageReader::getCubePixel(cubeSide side, int x, int y, float& grey)
 void AImageReader::getCubePixel(cubeSide side, int x, int y, unsigned short& r, unsigned short& g,
                                 unsigned short& b, unsigned short& a)
 {
-    cubeToGlobalCoordinates(side, x, y);
+    faceToImage(CubeLayout, cubeFaceWidth, cubeFaceHeight, side, x, y);
     getPixel(x, y, r, g, b, a);
 }
 
@@ -333,35 +365,14 @@ unsigned char AImageReader::float_to_int8(float v)
 
 unsigned short AImageReader::float_to_int16(float v)
 {
-    return roundToSampleRange<unsigned short>(v, 65535.0f);
+    return toInt16(v);
 }
 
 // Cube coordinates
 
 void AImageReader::cubeToGlobalCoordinates(cubeSide side, int& x, int& y) const
 {
-    const int fw = cubeFaceWidth;
-    const int fh = cubeFaceHeight;
-    switch (CubeLayout) {
-    case CubeLayoutVerticalStrip:
-        x = fw - 1 - x;
-        y = y + side * fh;
-        return;
-    case CubeLayoutVerticalCross:
-    case CubeLayoutHorizontalCross:
-        if (side < 0 || side > 5) return;
-        // The vertical cross stores side 5 below side 3, turned by half a turn.
-        if (side == CubeSideNegativeZ && CubeLayout == CubeLayoutVerticalCross) {
-            x = 2 * fw - 1 - x;
-            y = 4 * fh - 1 - y;
-            return;
-        }
-        x = x + kHorizontalCrossCells[side].column * fw;
-        y = y + kHorizontalCrossCells[side].row * fh;
-        return;
-    default:
-        return;
-    }
+    faceToImage(CubeLayout, cubeFaceWidth, cubeFaceHeight, side, x, y);
 }
 
 void AImageReader::cubeToLocalCoordinates(cubeSide side, int& x, int& y) const

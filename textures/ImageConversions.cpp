@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <type_traits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "UlvoLumoraShaderInterface/AImageReader.h"
 #include "UlvoLumoraShaderInterface/TextureParameters.h"
@@ -77,6 +82,63 @@ int previousWrapped(int i, int size)
 int nextWrapped(int i, int size)
 {
     return i == size - 1 ? 0 : i + 1;
+}
+
+// Texels computed together: four where the compiler offers vectors of floats, else one. Every lane does the
+// scalar operations in the scalar order (IEEE operations, no contraction), so a texel's bits do not depend on
+// whether it was computed in a lane or alone.
+struct OneLane {
+    using Floats = float;
+    static constexpr int kCount = 1;
+    static Floats load(const float* p) { return *p; }
+    static void store(float* p, Floats v) { *p = v; }
+    static Floats sqrt(Floats v) { return std::sqrt(v); }
+    static float lane(Floats v, int) { return v; }
+};
+
+#if defined(__GNUC__)
+struct FourLanes {
+    typedef float Floats __attribute__((vector_size(16)));
+    static constexpr int kCount = 4;
+    static Floats load(const float* p)
+    {
+        Floats v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void store(float* p, Floats v) { std::memcpy(p, &v, sizeof v); }
+    static Floats sqrt(Floats v)
+    {
+#if defined(__SSE__)
+        return _mm_sqrt_ps(v);
+#else
+        for (int i = 0; i < kCount; ++i)
+            v[i] = std::sqrt(v[i]);
+        return v;
+#endif
+    }
+    static float lane(Floats v, int i)
+    {
+        return v[i];
+    }
+};
+using InteriorLanes = FourLanes;
+#else
+using InteriorLanes = OneLane;
+#endif
+
+// Calls visit(lanes, xm, x, xp) for x = 0 to width - 1 (width at least 1), in order of x: lanes (OneLane or
+// Interior) covers the texels x, x + 1, ... whose left neighbours start at xm and right neighbours at xp.
+// Only the two edge columns wrap, so the interior goes in whole blocks of lanes without a branch.
+template <class Interior, class Visit> void forEachColumn(int width, Visit visit)
+{
+    visit(OneLane{}, previousWrapped(0, width), 0, nextWrapped(0, width));
+    int x = 1;
+    for (; x + Interior::kCount <= width - 1; x += Interior::kCount)
+        visit(Interior{}, x - 1, x, x + 1);
+    for (; x < width - 1; ++x)
+        visit(OneLane{}, x - 1, x, x + 1);
+    if (width > 1) visit(OneLane{}, width - 2, width - 1, 0);
 }
 
 // Float to byte in 0..255, truncated; the comparisons run in float first, so
@@ -362,36 +424,80 @@ template <> struct NormalWriter<NormalOutput::RemappedFloats> {
     }
 };
 
-// Sobel normals of output row r (reader row height - 1 - r).
-template <class Writer>
-void writeSobelRow(const float* heights, int width, int height, int r, float strength, Writer& writer)
+// The normals of the texels in lanes, one component per member.
+template <class L> struct Normals {
+    typename L::Floats x, y, z;
+};
+
+template <class L, class Writer> void writeLanes(const Normals<L>& normals, Writer& writer)
+{
+    for (int i = 0; i < L::kCount; ++i)
+        writer.write(L::lane(normals.x, i), L::lane(normals.y, i), L::lane(normals.z, i));
+}
+
+// Sobel normals from the height rows above, at and below the texels' row.
+template <class L>
+Normals<L> sobelNormals(const float* above, const float* row, const float* below, int xm, int x, int xp,
+                        float strength)
+{
+    using Floats = typename L::Floats;
+    const Floats gx = L::load(above + xp) + 2.0f * L::load(row + xp) + L::load(below + xp) -
+                      L::load(above + xm) - 2.0f * L::load(row + xm) - L::load(below + xm);
+    const Floats gy = L::load(below + xm) + 2.0f * L::load(below + x) + L::load(below + xp) -
+                      L::load(above + xm) - 2.0f * L::load(above + x) - L::load(above + xp);
+    const Floats sx = gx * strength;
+    const Floats sy = gy * strength;
+    // Divided by the length, not multiplied by its reciprocal, which rounds differently.
+    const Floats length = L::sqrt(sx * sx + sy * sy + 16.0f);
+    return {-sx / length, -sy / length, 4.0f / length};
+}
+
+// Hands sink(lanes, x, normals) the Sobel normals of output row r (reader row height - 1 - r), in order of x.
+template <class Sink>
+void sobelRow(const float* heights, int width, int height, int r, float strength, Sink sink)
 {
     const int y = height - 1 - r;
     const float* above = heights + static_cast<std::size_t>(previousWrapped(y, height)) * width;
     const float* row = heights + static_cast<std::size_t>(y) * width;
     const float* below = heights + static_cast<std::size_t>(nextWrapped(y, height)) * width;
-    for (int x = 0; x < width; ++x) {
-        const int xm = previousWrapped(x, width);
-        const int xp = nextWrapped(x, width);
-        const float gx = above[xp] + 2.0f * row[xp] + below[xp] - above[xm] - 2.0f * row[xm] - below[xm];
-        const float gy = below[xm] + 2.0f * below[x] + below[xp] - above[xm] - 2.0f * above[x] - above[xp];
-        const float sx = gx * strength;
-        const float sy = gy * strength;
-        // Divided by the length, not multiplied by its reciprocal, which rounds differently.
-        const float length = std::sqrt(sx * sx + sy * sy + 16.0f);
-        writer.write(-sx / length, -sy / length, 4.0f / length);
-    }
+    forEachColumn<InteriorLanes>(width, [&](auto lanes, int xm, int x, int xp) {
+        using L = decltype(lanes);
+        sink(lanes, x, sobelNormals<L>(above, row, below, xm, x, xp, strength));
+    });
 }
 
-// The Sobel normals smoothed with the 1 2 1 / 2 4 2 / 1 2 1 kernel over
-// output rows and columns, wrapping, and renormalised. Each output row needs
-// the normals of its neighbour rows only, so they are kept for three rows in
-// turn, plus the first and last rows that the wrap reaches back to, instead
-// of for the whole image.
+// The 1 2 1 / 2 4 2 / 1 2 1 sum of the normals of three rows, each held as three planes (x, y, z) of `plane`
+// floats, summed per component in kernel order from zero, and renormalised.
+template <class L>
+Normals<L> smoothedNormals(const float* const rows[3], std::size_t plane, int xm, int x, int xp)
+{
+    using Floats = typename L::Floats;
+    static constexpr float kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+    const int columns[3] = {xm, x, xp};
+    // The three sums advance together, each in kernel order.
+    Floats sx = Floats{};
+    Floats sy = Floats{};
+    Floats sz = Floats{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const float* n = rows[i] + columns[j];
+            const float weight = kWeights[i][j];
+            sx += weight * L::load(n);
+            sy += weight * L::load(n + plane);
+            sz += weight * L::load(n + 2 * plane);
+        }
+    const Floats length = L::sqrt(sx * sx + sy * sy + sz * sz);
+    return {sx / length, sy / length, sz / length};
+}
+
+// The Sobel normals smoothed over output rows and columns, wrapping. Each output row needs the normals of its
+// neighbour rows only, so they are kept for three rows in turn, plus the first and last rows that the wrap
+// reaches back to, instead of for the whole image; each row as three planes, so that lanes read neighbours.
 template <class Writer>
 bool writeSmoothedNormals(const float* heights, int width, int height, float strength, Writer writer)
 {
-    const std::size_t rowLength = static_cast<std::size_t>(width) * 3;
+    const std::size_t plane = static_cast<std::size_t>(width);
+    const std::size_t rowLength = plane * 3;
     TexelArray scratch;
     if (!scratch.allocateFloats(arrayCount(width, 5, 3, sizeof(float)))) return false;
     float* const first = scratch.floats();
@@ -399,8 +505,12 @@ bool writeSmoothedNormals(const float* heights, int width, int height, float str
     float* const ring = last + rowLength;
     int ringRows[3] = {-1, -1, -1};
     const auto computeRow = [&](int r, float* out) {
-        NormalWriter<NormalOutput::Floats> rowWriter{out};
-        writeSobelRow(heights, width, height, r, strength, rowWriter);
+        sobelRow(heights, width, height, r, strength, [&](auto lanes, int x, const auto& normals) {
+            using L = decltype(lanes);
+            L::store(out + x, normals.x);
+            L::store(out + plane + x, normals.y);
+            L::store(out + 2 * plane + x, normals.z);
+        });
     };
     computeRow(0, first);
     if (height > 1) computeRow(height - 1, last);
@@ -416,24 +526,13 @@ bool writeSmoothedNormals(const float* heights, int width, int height, float str
         return slot;
     };
 
-    static constexpr float kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
     for (int r = 0; r < height; ++r) {
         const float* rows[3] = {normalsOfRow(previousWrapped(r, height)), normalsOfRow(r),
                                 normalsOfRow(nextWrapped(r, height))};
-        for (int x = 0; x < width; ++x) {
-            const std::size_t columns[3] = {static_cast<std::size_t>(previousWrapped(x, width)) * 3,
-                                            static_cast<std::size_t>(x) * 3,
-                                            static_cast<std::size_t>(nextWrapped(x, width)) * 3};
-            float sum[3] = {0.0f, 0.0f, 0.0f};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) {
-                    const float* n = rows[i] + columns[j];
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += kWeights[i][j] * n[c];
-                }
-            const float length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-            writer.write(sum[0] / length, sum[1] / length, sum[2] / length);
-        }
+        forEachColumn<InteriorLanes>(width, [&](auto lanes, int xm, int x, int xp) {
+            using L = decltype(lanes);
+            writeLanes<L>(smoothedNormals<L>(rows, plane, xm, x, xp), writer);
+        });
     }
     return true;
 }
@@ -444,7 +543,8 @@ bool writeNormals(const float* heights, int width, int height, float strength, b
     NormalWriter<Output> writer{out};
     if (smooth) return writeSmoothedNormals(heights, width, height, strength, writer);
     for (int r = 0; r < height; ++r)
-        writeSobelRow(heights, width, height, r, strength, writer);
+        sobelRow(heights, width, height, r, strength,
+                 [&](auto lanes, int, const auto& normals) { writeLanes<decltype(lanes)>(normals, writer); });
     return true;
 }
 
@@ -515,10 +615,10 @@ bool buildDerivativeMap(AImageReader& reader, lum::TextureDescriptor& descriptor
         const float* above = h + static_cast<std::size_t>(previousWrapped(y, height)) * width;
         const float* row = h + static_cast<std::size_t>(y) * width;
         const float* below = h + static_cast<std::size_t>(nextWrapped(y, height)) * width;
-        for (int x = 0; x < width; ++x) {
-            *out++ = (row[nextWrapped(x, width)] - row[previousWrapped(x, width)]) * 0.5f;
+        forEachColumn<OneLane>(width, [&](OneLane, int xm, int x, int xp) {
+            *out++ = (row[xp] - row[xm]) * 0.5f;
             *out++ = (below[x] - above[x]) * 0.5f;
-        }
+        });
     }
     descriptor.dimension = 1;
     descriptor.texelType = 1;

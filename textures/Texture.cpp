@@ -7,12 +7,20 @@
 #include "core/EditBracket.h"
 #include "textures/DummyImageReader.h"
 #include "textures/ImageConversions.h"
+#include "textures/TextureKeyOrder.h"
 
 #include "lum/lum.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
 
@@ -87,9 +95,208 @@ void createRendererTexture(lum::THandle handle, const lum::TextureDescriptor& de
     if (edit) edit->create(descriptor);
 }
 
+// What the cache's order reads of a key: a hash of what decides equality first (the file name and version of
+// a file key, the row's size and filter of a row key), then the key's own order where the hashes are equal.
+// A lookup then reads one number per node and compares the file names only at the node it finds; equal keys
+// have equal hashes, so which keys share a texture is exactly their equality.
+struct CacheLookup {
+    explicit CacheLookup(const TextureParameters& key) : CacheLookup(TextureKeyView(key)) {}
+    explicit CacheLookup(const TextureKeyView& view) : hash(hashOf(view)), view(view) {}
+
+    static std::uint64_t hashOf(const TextureKeyView& view);
+
+    std::uint64_t hash;
+    TextureKeyView view;
+};
+
+// Mixes eight bytes at a time: a lookup hashes one long path.
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
+{
+    hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+std::uint64_t mixUnits(std::uint64_t hash, const char16_t* units, int length)
+{
+    hash = mix(hash, static_cast<std::uint64_t>(length));
+    int i = 0;
+    for (; i + 4 <= length; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, units + i, sizeof word);
+        hash = mix(hash, word);
+    }
+    for (; i < length; ++i)
+        hash = mix(hash, units[i]);
+    return hash;
+}
+
+std::uint64_t CacheLookup::hashOf(const TextureKeyView& view)
+{
+    if (view.oneDimensional) {
+        std::uint64_t hash = mix(1, static_cast<std::uint32_t>(view.row->width()));
+        hash = mix(hash, static_cast<std::uint32_t>(view.row->channels()));
+        return mix(hash, static_cast<std::uint32_t>(view.options.filter));
+    }
+    return mixUnits(mixUnits(0, view.fileName, view.fileNameLength), view.versionId, view.versionIdLength);
+}
+
+// A cached texture's key as the cache's order reads it: the lookup first, beside the node's links, so that a
+// search finds both on one cache line, then the copies of the units and of the row that its view points to.
+// Making or releasing an entry allocates nothing beyond its node, unless the key is a row or its file name
+// and version are longer than the node's room for them. Never copied, as the view points into the key itself.
+struct CacheKey {
+    explicit CacheKey(const TextureParameters& key) : lookup(key), row(key.data1D)
+    {
+        TextureKeyView& view = lookup.view;
+        const int count = view.fileNameLength + view.versionIdLength;
+        char16_t* units = inlineUnits;
+        if (count > kInlineUnits) {
+            longUnits.reset(new char16_t[count]);
+            units = longUnits.get();
+        }
+        std::copy_n(view.fileName, view.fileNameLength, units);
+        std::copy_n(view.versionId, view.versionIdLength, units + view.fileNameLength);
+        view.fileName = units;
+        view.versionId = units + view.fileNameLength;
+        view.row = &row;
+    }
+    CacheKey(const CacheKey&) = delete;
+    CacheKey& operator=(const CacheKey&) = delete;
+
+    // Paths of some length with their version identifier.
+    static constexpr int kInlineUnits = 192;
+
+    CacheLookup lookup;
+    char16_t inlineUnits[kInlineUnits];
+    std::unique_ptr<char16_t[]> longUnits;
+    texture1DData row;
+};
+
+struct CacheOrder {
+    using is_transparent = void;
+
+    static const CacheLookup& lookupOf(const CacheKey& key) { return key.lookup; }
+    static const CacheLookup& lookupOf(const CacheLookup& lookup) { return lookup; }
+    template <class A, class B> bool operator()(const A& a, const B& b) const
+    {
+        const CacheLookup& x = lookupOf(a);
+        const CacheLookup& y = lookupOf(b);
+        if (x.hash != y.hash) return x.hash < y.hash;
+        return compareTextureKeys(x.view, y.view) < 0;
+    }
+};
+
+// The cache's nodes, kept side by side in blocks of their own: a lookup walks nodes that lie together instead
+// of among everything else the process allocated meanwhile, and a release puts its node on a list instead of
+// handing it to the general allocator. Every node has one size; the blocks go back to the system when the
+// cache empties. Used under the texture lock only, like the cache.
+class NodeStore {
+public:
+    void* allocate(std::size_t size)
+    {
+        if (m_nodeSize == 0) m_nodeSize = std::max(size, sizeof(FreeNode));
+        if (size > m_nodeSize) return ::operator new(size);
+        ++m_live;
+        if (m_free != nullptr) {
+            FreeNode* node = m_free;
+            m_free = node->next;
+            return node;
+        }
+        const std::size_t nodesPerBlock = std::max<std::size_t>(1, kBlockBytes / m_nodeSize);
+        if (m_blocks.empty() || m_usedInBlock == nodesPerBlock) {
+            const std::size_t blockBytes = m_nodeSize * nodesPerBlock;
+            m_blocks.emplace_back(static_cast<unsigned char*>(::operator new(blockBytes)));
+            m_usedInBlock = 0;
+        }
+        return m_blocks.back().get() + m_nodeSize * m_usedInBlock++;
+    }
+
+    void deallocate(void* node, std::size_t size)
+    {
+        if (size > m_nodeSize) {
+            ::operator delete(node);
+            return;
+        }
+        if (--m_live == 0) {
+            m_blocks.clear();
+            m_free = nullptr;
+            return;
+        }
+        m_free = new (node) FreeNode{m_free};
+    }
+
+private:
+    struct FreeNode {
+        FreeNode* next;
+    };
+    struct Release {
+        void operator()(unsigned char* block) const { ::operator delete(block); }
+    };
+    // Small enough to come from the heap rather than from a mapping of its own.
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    std::vector<std::unique_ptr<unsigned char, Release>> m_blocks;
+    FreeNode* m_free = nullptr;
+    std::size_t m_nodeSize = 0;
+    std::size_t m_usedInBlock = 0;
+    std::size_t m_live = 0;
+};
+
+NodeStore s_nodeStore;
+
+template <class T> struct NodeAllocator {
+    using value_type = T;
+
+    NodeAllocator() = default;
+    template <class U> NodeAllocator(const NodeAllocator<U>&) {}
+
+    T* allocate(std::size_t count)
+    {
+        if (count != 1) return static_cast<T*>(::operator new(count * sizeof(T)));
+        return static_cast<T*>(s_nodeStore.allocate(sizeof(T)));
+    }
+    void deallocate(T* node, std::size_t count)
+    {
+        if (count != 1) {
+            ::operator delete(node);
+            return;
+        }
+        s_nodeStore.deallocate(node, sizeof(T));
+    }
+    template <class U> bool operator==(const NodeAllocator<U>&) const { return true; }
+    template <class U> bool operator!=(const NodeAllocator<U>&) const { return false; }
+};
+
 } // namespace
 
-Texture::Cache Texture::s_textureCache;
+// A cached texture lives in its cache entry, beside its key: a hit finds the count it raises on the node it
+// has just read, and making or releasing a texture allocates or frees one node and nothing more.
+struct Texture::CacheEntry {
+    CacheEntry(lum::THandle handle, int width, int height) : texture(handle, width, height, true) {}
+
+    Texture texture;
+
+    // Keys to live cached textures; holds no counts.
+    using Cache =
+        std::map<CacheKey, CacheEntry, CacheOrder, NodeAllocator<std::pair<const CacheKey, CacheEntry>>>;
+    static Cache s_textureCache;
+
+    static_assert(std::is_trivially_copyable_v<Cache::iterator> && sizeof(Cache::iterator) <= sizeof(m_entry),
+                  "a texture keeps its cache entry in pointer-sized storage");
+
+    static void keepEntry(Texture& texture, Cache::iterator entry)
+    {
+        std::memcpy(texture.m_entry, &entry, sizeof entry);
+    }
+    static Cache::iterator entryOf(const Texture& texture)
+    {
+        Cache::iterator entry;
+        std::memcpy(&entry, texture.m_entry, sizeof entry);
+        return entry;
+    }
+};
+
+Texture::CacheEntry::Cache Texture::CacheEntry::s_textureCache;
 
 Texture::Texture() : Texture(lum::invalidHandle(lum::ClassTexture), -1, -1, false) {}
 
@@ -100,7 +307,8 @@ Texture::Texture(lum::THandle handle, int width, int height, bool cached)
 
 Texture::~Texture()
 {
-    // A cached texture has already left the cache, under the lock, in the same step as its last release.
+    // A cached texture's renderer instance is released by its last unref, after the record has gone.
+    if (m_cached) return;
     lum::handle_internal::destroy(m_handle);
     m_handle = invalidated(m_handle);
 }
@@ -129,13 +337,16 @@ void Texture::unref()
             return;
     // Possibly the last one: a lookup under the lock may still pick the texture up, so the count is
     // settled and the entry removed in one step under that lock.
+    lum::THandle handle;
     {
         std::lock_guard<ALock> guard(textureLock());
         if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        s_textureCache.erase(m_entry);
+        handle = m_handle;
+        // Destroys this record with its key.
+        CacheEntry::s_textureCache.erase(CacheEntry::entryOf(*this));
     }
     // The renderer instance is released outside the lock.
-    delete this;
+    lum::handle_internal::destroy(handle);
 }
 
 void Texture::setLock(ALock* lock)
@@ -168,9 +379,10 @@ StatusCode Texture::createNew(TextureRef& ref, TextureParameters key, AImageRead
     StatusCode status = StatusSuccess;
     {
         std::lock_guard<ALock> guard(textureLock());
-        const Cache::iterator found = s_textureCache.find(key);
-        if (found != s_textureCache.end()) {
-            result = found->second;
+        CacheEntry::Cache& cache = CacheEntry::s_textureCache;
+        const CacheEntry::Cache::iterator found = cache.find(CacheLookup(key));
+        if (found != cache.end()) {
+            result = &found->second.texture;
         } else {
             lum::TextureDescriptor descriptor;
             TexelBuffers buffers;
@@ -197,9 +409,14 @@ StatusCode Texture::createNew(TextureRef& ref, TextureParameters key, AImageRead
                     width = reader->getWidth();
                     reader->discardAll();
                 }
-                Texture* texture = new Texture(handle, width, height, true);
-                texture->m_entry = s_textureCache.emplace(key, texture).first;
-                result = texture;
+                const CacheEntry::Cache::iterator entry =
+                    cache
+                        .emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                                 std::forward_as_tuple(handle, width, height))
+                        .first;
+                Texture& texture = entry->second.texture;
+                CacheEntry::keepEntry(texture, entry);
+                result = &texture;
             }
         }
     }

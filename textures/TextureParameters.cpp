@@ -1,9 +1,12 @@
 #include "UlvoLumoraShaderInterface/TextureParameters.h"
 
+#include "textures/TextureKeyOrder.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -37,15 +40,22 @@ int compareValues(float a, float b)
     return compareValues<float>(a, b);
 }
 
-// One pass over the units, in the order of UnicodeString::operator<: key lookups compare long paths.
-int compareValues(const UnicodeString& a, const UnicodeString& b)
+// The order of UnicodeString::operator<: units as unsigned numbers, a proper prefix first. Keys in a cache
+// share long path prefixes, so the common part is skipped four units at a time.
+int compareUnits(const char16_t* a, int aLength, const char16_t* b, int bLength)
 {
-    const int common = std::min(a.length(), b.length());
-    const char16_t* x = a.units();
-    const char16_t* y = b.units();
-    for (int i = 0; i < common; ++i)
-        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
-    return a.length() == b.length() ? 0 : (a.length() < b.length() ? -1 : 1);
+    const int common = std::min(aLength, bLength);
+    int i = 0;
+    for (; i + 4 <= common; i += 4) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y) break;
+    }
+    for (; i < common; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return compareValues(aLength, bLength);
 }
 
 bool usesBorder(int repeatMode)
@@ -53,19 +63,9 @@ bool usesBorder(int repeatMode)
     return repeatMode == 2 || repeatMode == 5;
 }
 
-// Equality and order visit the same fields, so both come from this one walk.
-int compareKeys(const TextureParameters& a, const TextureParameters& b)
+// The options of two file keys whose file names and versions are equal.
+int compareFileKeyOptions(const TextureKeyOptions& a, const TextureKeyOptions& b)
 {
-    const bool aIs1D = a.isOneDimensional();
-    const bool bIs1D = b.isOneDimensional();
-    if (aIs1D != bIs1D) return aIs1D ? -1 : 1;
-    if (aIs1D) {
-        if (int c = compareValues(a.data1D, b.data1D)) return c;
-        return compareValues(a.filter, b.filter);
-    }
-
-    if (int c = compareValues(a.fileName, b.fileName)) return c;
-    if (int c = compareValues(a.versionId, b.versionId)) return c;
     if (int c = compareValues(a.invert, b.invert)) return c;
     if (int c = compareValues(a.isCube, b.isCube)) return c;
     if (!a.isCube) {
@@ -207,14 +207,43 @@ bool TextureParameters::isOneDimensional() const
     return data1D.data() != nullptr;
 }
 
+TextureKeyOptions::TextureKeyOptions(const TextureParameters& key)
+    : repeatU(key.repeatU), repeatV(key.repeatV), filter(key.filter), normalFormat(key.normalFormat),
+      channels(key.channels), bumpScale(key.bumpScale),
+      borderColor(key.borderColor), gain{key.gain[0], key.gain[1], key.gain[2]}, invert(key.invert),
+      isCube(key.isCube), heightToNormal(key.heightToNormal), smoothNormals(key.smoothNormals),
+      linearize(key.linearize), descriptorFlag(key.descriptorFlag), derivativeMap(key.derivativeMap)
+{
+}
+
+TextureKeyView::TextureKeyView(const TextureParameters& key)
+    : fileName(key.fileName.units()), fileNameLength(key.fileName.length()),
+      oneDimensional(key.data1D.data() != nullptr), versionId(key.versionId.units()),
+      versionIdLength(key.versionId.length()), row(&key.data1D), options(key)
+{
+}
+
+// Equality and order visit the same fields, so both come from this one walk.
+int compareTextureKeys(const TextureKeyView& a, const TextureKeyView& b)
+{
+    if (a.oneDimensional != b.oneDimensional) return a.oneDimensional ? -1 : 1;
+    if (a.oneDimensional) {
+        if (int c = compareValues(*a.row, *b.row)) return c;
+        return compareValues(a.options.filter, b.options.filter);
+    }
+    if (int c = compareUnits(a.fileName, a.fileNameLength, b.fileName, b.fileNameLength)) return c;
+    if (int c = compareUnits(a.versionId, a.versionIdLength, b.versionId, b.versionIdLength)) return c;
+    return compareFileKeyOptions(a.options, b.options);
+}
+
 bool TextureParameters::operator==(const TextureParameters& other) const
 {
-    return compareKeys(*this, other) == 0;
+    return compareTextureKeys(TextureKeyView(*this), TextureKeyView(other)) == 0;
 }
 
 bool TextureParameters::operator<(const TextureParameters& other) const
 {
-    return compareKeys(*this, other) < 0;
+    return compareTextureKeys(TextureKeyView(*this), TextureKeyView(other)) < 0;
 }
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -7,7 +7,6 @@
 #include "lum/types.h"
 
 #include <atomic>
-#include <map>
 
 namespace Ulvo::LumoraShaderInterface {
 
@@ -44,16 +43,14 @@ public:
     static Texture* createUncachedHandle();
 
 private:
-    using Cache = std::map<TextureParameters, Texture*>;
+    // A cached texture's place in the cache, defined with the cache.
+    struct CacheEntry;
 
     Texture();
     Texture(lum::THandle handle, int width, int height, bool cached);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     ~Texture();
-
-    // Keys to live cached textures; holds no counts.
-    ULSI_LOCAL static Cache s_textureCache;
 
     // Atomic so that references on several threads may share one texture; the last release of a cached
     // texture is settled under the texture lock.
@@ -62,8 +59,9 @@ private:
     bool m_cached;
     int m_width;
     int m_height;
-    // The texture's own entry, so that leaving the cache needs no search.
-    Cache::iterator m_entry;
+    // The texture's own entry in the cache, so that leaving the cache needs no search: an iterator of the
+    // cache, whose type is the implementation's own.
+    alignas(void*) unsigned char m_entry[sizeof(void*)];
 };
 
 // Counted reference to a Texture; empty by default.
