@@ -34,10 +34,10 @@ struct Destroy {
 };
 template <typename T> using InterfacePtr = std::unique_ptr<T, Destroy>;
 
-// The renderer records every call; its history is dropped now and then, off the clock.
-inline void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
+// The renderer records every call; its history is dropped every `every` iterations, off the clock.
+inline void forgetRendererHistory(benchmark::State& state, std::int64_t iteration, std::int64_t every = 256)
 {
-    if (iteration % 256 != 255) return;
+    if (iteration % every != every - 1) return;
     state.PauseTiming();
     lum::recorder::reset();
     state.ResumeTiming();

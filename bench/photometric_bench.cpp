@@ -35,13 +35,7 @@ using ulsi_bench::startLibrary;
 
 // The stand-in keeps a copy of every texture it is given; a 1-degree web hands it about 3 MB per update, so
 // the history is dropped every few iterations, off the clock, in all three measurements alike.
-void forgetRendererHistory(benchmark::State& state, std::int64_t iteration)
-{
-    if (iteration % 8 != 7) return;
-    state.PauseTiming();
-    lum::recorder::reset();
-    state.ResumeTiming();
-}
+constexpr std::int64_t kIterationsPerHistory = 8;
 
 struct WebCase {
     const char* label;
@@ -122,7 +116,7 @@ void BM_WebLightLaterUpdate(benchmark::State& state, const WebCase* c)
     std::int64_t iteration = 0;
     for (auto _ : state) {
         if (!light->update()) state.SkipWithError("update failed");
-        forgetRendererHistory(state, iteration++);
+        ulsi_bench::forgetRendererHistory(state, iteration++, kIterationsPerHistory);
     }
     lum::recorder::reset();
 }
@@ -144,7 +138,7 @@ void BM_WebReadAndResample(benchmark::State& state, const WebCase* c)
     for (auto _ : state) {
         const ulsi::PhotometricWeb web(light->getHandle(), fileName, map, theta, phi);
         benchmark::DoNotOptimize(web.verticalSpan());
-        forgetRendererHistory(state, iteration++);
+        ulsi_bench::forgetRendererHistory(state, iteration++, kIterationsPerHistory);
     }
     lum::recorder::reset();
 }
@@ -163,7 +157,7 @@ void BM_FloorSameUniformCalls(benchmark::State& state, const WebCase* c)
     std::int64_t iteration = 0;
     for (auto _ : state) {
         ulsi_bench::replaySteps(handle, steps);
-        forgetRendererHistory(state, iteration++);
+        ulsi_bench::forgetRendererHistory(state, iteration++, kIterationsPerHistory);
     }
     state.counters["uniform_calls"] = static_cast<double>(ulsi_bench::uniformCount(steps));
     lum::recorder::reset();

@@ -79,6 +79,34 @@ void forgetRendererHistory()
     lum::recorder::reset();
 }
 
+// A texture instance as the cache makes one: one grey texel, as the reader above gives every texture.
+lum::THandle makeOneTexelTexture()
+{
+    static const unsigned char texel[3] = {128, 128, 128};
+    lum::TextureDescriptor descriptor;
+    descriptor.dimension = 1;
+    descriptor.channels = 3;
+    descriptor.width = 1;
+    descriptor.height = 1;
+    descriptor.texels = texel;
+    const lum::THandle handle =
+        lum::makeHandle(lum::handle_internal::createInstance(lum::invalidHandle(lum::ClassTexture)),
+                        lum::ClassTexture);
+    ulsi::EditBracket<lum::Texture> edit(handle);
+    if (edit) edit->create(descriptor);
+    return handle;
+}
+
+// The stand-in keeps the records of its last destroyed objects and forgets the oldest one on each destroy
+// beyond them. A host that has run for a while is past that bound; so is every teardown measured here,
+// at each size alike, so that the bound is not mistaken for a cost of the teardown's size.
+void forgetRendererHistoryButFillItsDestroyedRecords()
+{
+    forgetRendererHistory();
+    for (std::size_t i = 0; i < lum::recorder::kDestroyedRecordsKept; ++i)
+        lum::handle_internal::destroy(makeOneTexelTexture());
+}
+
 void BM_CacheHit(benchmark::State& state)
 {
     const std::vector<std::wstring> paths = longPaths(kCachedKeys);
@@ -169,14 +197,12 @@ void BM_Release(benchmark::State& state)
     std::vector<ulsi::TextureRef> refs(n);
     for (auto _ : state) {
         state.PauseTiming();
+        forgetRendererHistoryButFillItsDestroyedRecords();
         for (int i = 0; i < n; ++i)
             ulsi::Texture::createNew(refs[i], ulsi::TextureParameters(paths[i].c_str(), false, false),
                                      &reader());
         state.ResumeTiming();
         releaseLastKeyFirst(refs);
-        state.PauseTiming();
-        forgetRendererHistory();
-        state.ResumeTiming();
     }
     state.SetComplexityN(n);
     state.SetItemsProcessed(state.iterations() * n);
@@ -189,29 +215,14 @@ void BM_RendererDestroyFloor(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::vector<lum::THandle> handles(n);
-    // One grey texel, as the reader above gives every texture.
-    const unsigned char texel[3] = {128, 128, 128};
-    lum::TextureDescriptor descriptor;
-    descriptor.dimension = 1;
-    descriptor.channels = 3;
-    descriptor.width = 1;
-    descriptor.height = 1;
-    descriptor.texels = texel;
     for (auto _ : state) {
         state.PauseTiming();
-        for (lum::THandle& handle : handles) {
-            handle =
-                lum::makeHandle(lum::handle_internal::createInstance(lum::invalidHandle(lum::ClassTexture)),
-                                lum::ClassTexture);
-            ulsi::EditBracket<lum::Texture> edit(handle);
-            if (edit) edit->create(descriptor);
-        }
+        forgetRendererHistoryButFillItsDestroyedRecords();
+        for (lum::THandle& handle : handles)
+            handle = makeOneTexelTexture();
         state.ResumeTiming();
         for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle)
             lum::handle_internal::destroy(*handle);
-        state.PauseTiming();
-        forgetRendererHistory();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
