@@ -1,20 +1,32 @@
 #include "UlvoLumoraShaderInterface/ParameterContainer.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
 
 namespace {
 // Ordered by UnicodeString's operator<: 16-bit units as unsigned numbers.
 using NameMap = std::map<UnicodeString, AParameter*>;
+
+// One entry of the walk order: the registered name (the map's own key) and its parameter.
+struct OrderedParameter {
+    const UnicodeString* name;
+    AParameter* parameter;
+};
+
 } // namespace
 
+// The map answers lookups by name; the walks, which every update makes over every parameter, read the same
+// entries in the same order from one array.
 struct ParameterContainer::Record {
     NameMap parameters;
+    std::vector<OrderedParameter> order;
 };
 
 struct ParameterContainer::iterator::Position {
-    NameMap::const_iterator at;
+    const OrderedParameter* at;
 };
 
 // ---- iterator
@@ -49,7 +61,7 @@ bool ParameterContainer::iterator::operator!=(const iterator& other) const
 
 AParameter* ParameterContainer::iterator::operator*() const
 {
-    return m_position->at->second;
+    return m_position->at->parameter;
 }
 
 // ---- ParameterContainer
@@ -71,7 +83,15 @@ void ParameterContainer::addParameter(UnicodeString name, AParameter* parameter)
     // Every entry must lead to a parameter: the walks above dereference it.
     if (parameter == nullptr) return;
     parameter->setName(name);
-    m_record->parameters[std::move(name)] = parameter;
+    const auto [entry, added] = m_record->parameters.insert_or_assign(std::move(name), parameter);
+    std::vector<OrderedParameter>& order = m_record->order;
+    const auto position =
+        std::lower_bound(order.begin(), order.end(), entry->first,
+                         [](const OrderedParameter& held, const UnicodeString& key) { return *held.name < key; });
+    if (added)
+        order.insert(position, OrderedParameter{&entry->first, parameter});
+    else
+        position->parameter = parameter;
 }
 
 AParameter* ParameterContainer::getParameter(UnicodeString name)
@@ -116,12 +136,13 @@ bool ParameterContainer::copyParameters(const ParameterContainer& other)
 
 ParameterContainer::iterator ParameterContainer::begin() const
 {
-    return iterator(std::make_unique<iterator::Position>(iterator::Position{m_record->parameters.cbegin()}));
+    return iterator(std::make_unique<iterator::Position>(iterator::Position{m_record->order.data()}));
 }
 
 ParameterContainer::iterator ParameterContainer::end() const
 {
-    return iterator(std::make_unique<iterator::Position>(iterator::Position{m_record->parameters.cend()}));
+    const std::vector<OrderedParameter>& order = m_record->order;
+    return iterator(std::make_unique<iterator::Position>(iterator::Position{order.data() + order.size()}));
 }
 
 } // namespace Ulvo::LumoraShaderInterface

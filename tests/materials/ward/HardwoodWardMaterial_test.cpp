@@ -233,7 +233,8 @@ TEST_F(HardwoodWardMaterialTest, ImperfectionsChooseTheBumpImage)
 }
 
 // The wood image is bound as colour and as bump, each also through its graph: one update asks the image's
-// version once, and the next update asks again, so a file changed in between is read anew.
+// version once, reads it only while it is not cached, and the next update asks again, so a file changed
+// in between is read anew.
 TEST_F(HardwoodWardMaterialTest, AnUpdateAsksTheWoodImageVersionOnceAndTheNextAsksAgain)
 {
     const UnicodeString path(L"wood.png");
@@ -249,11 +250,15 @@ TEST_F(HardwoodWardMaterialTest, AnUpdateAsksTheWoodImageVersionOnceAndTheNextAs
         const std::optional<recorder::UniformCall> call = ulsi_test::lastCall(calls, "u_diffuseMap");
         return call ? call->texture : ulsi_test::kNoTexture;
     };
-    for (int update = 0; update < 2; ++update) {
+    for (int update = 0; update < 3; ++update) {
         SCOPED_TRACE(update);
         const int before = reader.versionCalls.load();
+        const int filesBefore = reader.newFileCalls;
         ASSERT_TRUE(wood->update());
         EXPECT_EQ(reader.versionCalls.load() - before, 1);
+        if (update > 0) {
+            EXPECT_EQ(reader.newFileCalls, filesBefore) << "a cached image is not read again";
+        }
     }
     const lum::THandle first = diffuseTexture();
     EXPECT_NE(first, ulsi_test::kNoTexture);
