@@ -89,7 +89,12 @@ constexpr float kPatternSampleOffset = 0.0675f;
 // The names compared with are ASCII: a name with other characters never equals one, whatever its length.
 bool isNamed(const UnicodeString& own, std::size_t length, std::wstring_view name)
 {
-    return length == name.size() && std::wcscmp(own.w_str(), name.data()) == 0;
+    if (length != name.size()) return false;
+    // The 16-bit units themselves: a description made anew each update has not made its wide text yet.
+    const char16_t* units = own.units();
+    for (std::size_t i = 0; i < length; ++i)
+        if (units[i] != static_cast<char16_t>(name[i])) return false;
+    return true;
 }
 
 bool isNamed(const AParameter& parameter, std::wstring_view name)
@@ -208,9 +213,10 @@ LeafUniformKind leafUniformKind(const AParameter& leaf)
 {
     if (isNamed(leaf, L"scale")) return LeafUniformKind::Transform;
     const std::type_info& type = typeid(leaf);
-    // Identity first: comparing type names is only for objects made in another module.
+    // Identity first: comparing type names is only for objects made in another module. The objects' own
+    // addresses, as type_info's equality may already compare the names.
     for (const LeafType& row : kLeafTypes)
-        if (row.type == type) return row.kind;
+        if (&row.type == &type) return row.kind;
     for (const LeafType& row : kLeafTypes)
         if (sameType(row.type, type)) return row.kind;
     return LeafUniformKind::Unsupported;
@@ -236,7 +242,7 @@ const wchar_t* textureInfoKindName(const TextureInfo* info)
     if (info == nullptr) return kUnsupportedKindName;
     const std::type_info& type = typeid(*info);
     for (const KindName& row : kKindNames)
-        if (row.type == type) return row.name;
+        if (&row.type == &type) return row.name;
     for (const KindName& row : kKindNames)
         if (sameType(row.type, type)) return row.name;
     return kUnsupportedKindName;
