@@ -115,6 +115,20 @@ void stripTrailingCommas(std::wstring& text)
         text.pop_back();
 }
 
+// A name's wide text up to its first zero. Read from its units where each is a character of its own (a
+// description made anew each update has not made its wide text yet).
+void appendName(std::wstring& text, const UnicodeString& name)
+{
+    const char16_t* units = name.units();
+    const std::size_t length = static_cast<std::size_t>(name.length());
+    for (std::size_t i = 0; i < length; ++i)
+        if (units[i] == 0 || (units[i] >= 0xD800 && units[i] <= 0xDFFF)) {
+            text += name.w_str();
+            return;
+        }
+    text.append(units, units + length);
+}
+
 void appendUniformLeafName(std::wstring& name, const AParameter* parameter)
 {
     if (isNamed(*parameter, L"fileName"))
@@ -122,7 +136,7 @@ void appendUniformLeafName(std::wstring& name, const AParameter* parameter)
     else if (isNamed(*parameter, L"scale"))
         name += L"xform";
     else
-        name += parameter->getName().w_str();
+        appendName(name, parameter->getName());
 }
 
 // One parameter's part of a uniform name: "_" and its leaf name, and "_" and the kind of what it links.
@@ -303,7 +317,7 @@ namespace {
 
 void openGraphName(std::wstring& text, const AParameter* parameter)
 {
-    text += parameter->getName().w_str();
+    appendName(text, parameter->getName());
     text += L'=';
     text += textureInfoKindName(parameter->getLinkedTexture());
     text += L'(';
