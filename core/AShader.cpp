@@ -7,6 +7,7 @@
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
 #include "core/ShaderPreprocessor.h"
+#include "textures/ImageVersionScope.h"
 
 #include "Ulvo/Objects.h"
 #include "lum/lum.h"
@@ -84,6 +85,7 @@ void AShader::postUpdate() {}
 
 bool AShader::update()
 {
+    ImageVersionScope versions;
     const bool ready = updateHandle();
     if (ready) postUpdate();
     clearUpdateHint();

@@ -45,43 +45,48 @@ template <typename T> const T& valueOf(const AParameter& leaf)
 
 // The leaf's value under its uniform name. A texture uniform without a texture gets the invalid handle, so
 // that the shader does not keep the texture of an earlier update.
-void applyUniformValue(lum::THandle shaderHandle, const AParameter& leaf, LeafUniformKind kind, const char* name,
+void applyUniformValue(lum::Shader& shader, const AParameter& leaf, LeafUniformKind kind, const char* name,
                        const TextureInfo* owner, const TextureRef& texture)
 {
-    EditBracket<lum::Shader> shader(shaderHandle);
-    if (!shader) return;
     switch (kind) {
     case LeafUniformKind::Transform:
-        shader->setUniform4x4f(name, false, InterfaceUtil::calcTransformMatrix(*owner));
+        shader.setUniform4x4f(name, false, InterfaceUtil::calcTransformMatrix(*owner));
         break;
     case LeafUniformKind::Bool:
-        shader->setUniform1b(name, valueOf<bool>(leaf));
+        shader.setUniform1b(name, valueOf<bool>(leaf));
         break;
     case LeafUniformKind::Int:
-        shader->setUniform1i(name, leafIntValue(leaf));
+        shader.setUniform1i(name, leafIntValue(leaf));
         break;
     case LeafUniformKind::Texture1D:
-        shader->setUniformTexture1D(name, texture.const_handle());
+        shader.setUniformTexture1D(name, texture.const_handle());
         break;
     case LeafUniformKind::Texture2D:
-        shader->setUniformTexture2D(name, texture.const_handle());
+        shader.setUniformTexture2D(name, texture.const_handle());
         break;
     case LeafUniformKind::Float:
-        shader->setUniform1f(name, valueOf<float>(leaf));
+        shader.setUniform1f(name, valueOf<float>(leaf));
         break;
     case LeafUniformKind::Float2:
-        shader->setUniform2f(name, valueOf<lum::Vec2f>(leaf));
+        shader.setUniform2f(name, valueOf<lum::Vec2f>(leaf));
         break;
     case LeafUniformKind::Float3:
-        shader->setUniform3f(name, valueOf<lum::Vec3f>(leaf));
+        shader.setUniform3f(name, valueOf<lum::Vec3f>(leaf));
         break;
     case LeafUniformKind::Float4:
-        shader->setUniform4f(name, valueOf<lum::Vec4f>(leaf));
+        shader.setUniform4f(name, valueOf<lum::Vec4f>(leaf));
         break;
     case LeafUniformKind::Unsupported:
         break;
     }
 }
+
+// What the first pass over a graph's leaves settles for the second, which sends.
+struct ResolvedLeaf {
+    TextureRef texture;
+    // A normal map came before: the leaf's bitmap amount is sent neutral.
+    bool neutralAmount = false;
+};
 
 } // namespace
 
@@ -181,24 +186,30 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
                                         std::map<TextureParameters, TextureRef>& textureTable)
 {
     if (!parameter.hasLinkedTexture()) return;
-    // Every update of every material with a graph walks it here: the leaves' storage is kept per thread. It
-    // is taken out while in use, so a call made from inside this one would simply start with none.
-    thread_local std::vector<GraphLeaf> spare;
+    // Every update of every material with a graph walks it here: the storage is kept per thread. It is
+    // taken out while in use, so a call made from inside this one would simply start with none.
+    thread_local std::vector<GraphLeaf> spareLeaves;
+    thread_local std::vector<ResolvedLeaf> spareResolved;
     std::vector<GraphLeaf> leaves;
-    leaves.swap(spare);
+    std::vector<ResolvedLeaf> resolved;
+    leaves.swap(spareLeaves);
+    resolved.swap(spareResolved);
     collectGraphLeaves(&parameter, leaves);
 
-    // A normal map's colour amount would scale its normals; once one is bound, amounts are sent neutral.
+    // The textures first, so that none is made inside the shader's edit, and the graph's values in one
+    // edit after them. A normal map's colour amount would scale its normals; once one is bound, amounts
+    // are sent neutral.
+    resolved.resize(leaves.size());
     bool normalSwitch = false;
-    for (const GraphLeaf& graphLeaf : leaves) {
-        const AParameter* leaf = graphLeaf.leaf;
-        const TextureInfo* owner = graphLeaf.owner;
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const GraphLeaf& graphLeaf = leaves[i];
         const std::string& name = graphLeaf.uniformName;
-        TextureRef texture;
+        TextureRef& texture = resolved[i].texture;
 
         const LeafUniformKind kind = graphLeaf.kind;
-        const auto* bitmap =
-            kind == LeafUniformKind::Texture2D ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(owner) : nullptr;
+        const auto* bitmap = kind == LeafUniformKind::Texture2D
+                                 ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(graphLeaf.owner)
+                                 : nullptr;
         if (bitmap != nullptr) {
             TextureParameters key(UnicodeString(), false, false);
             if (containsAny(name, kNormalMapUniforms)) {
@@ -218,19 +229,28 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
                     textureTable.emplace(key, texture);
             }
         } else if (kind == LeafUniformKind::Texture1D) {
-            const TextureParameters key(static_cast<const Parameter<texture1DData>*>(leaf)->value());
+            const TextureParameters key(static_cast<const Parameter<texture1DData>*>(graphLeaf.leaf)->value());
             if (AShader::initialized()) Texture::createNew(texture, key, AShader::imageReader());
             textureTable[key] = texture;
         }
-
-        if (normalSwitch && name.find("UnifiedBitmap_amount") != std::string::npos) {
-            EditBracket<lum::Shader> shader(shaderHandle);
-            if (shader) shader->setUniform3f(name.c_str(), lum::Vec3f{1.0f, 1.0f, 1.0f});
-        } else {
-            applyUniformValue(shaderHandle, *leaf, kind, name.c_str(), owner, texture);
+        resolved[i].neutralAmount = normalSwitch && name.find("UnifiedBitmap_amount") != std::string::npos;
+    }
+    {
+        EditBracket<lum::Shader> shader(shaderHandle);
+        for (std::size_t i = 0; shader && i < leaves.size(); ++i) {
+            const GraphLeaf& leaf = leaves[i];
+            const char* name = leaf.uniformName.c_str();
+            if (resolved[i].neutralAmount)
+                shader->setUniform3f(name, lum::Vec3f{1.0f, 1.0f, 1.0f});
+            else
+                applyUniformValue(*shader.get(), *leaf.leaf, leaf.kind, name, leaf.owner, resolved[i].texture);
         }
     }
-    spare.swap(leaves);
+    // The kept storage must not keep the textures alive.
+    for (ResolvedLeaf& entry : resolved)
+        entry.texture.clear();
+    spareLeaves.swap(leaves);
+    spareResolved.swap(resolved);
 }
 
 bool InterfaceUtil::UsePrecompiledShaders()

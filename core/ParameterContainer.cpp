@@ -1,20 +1,41 @@
 #include "UlvoLumoraShaderInterface/ParameterContainer.h"
 
-#include <map>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
 
 namespace {
+
+// One registered name with its parameter. The name is held apart so that moving entries copies no text.
+struct OrderedParameter {
+    std::unique_ptr<UnicodeString> name;
+    AParameter* parameter;
+};
+
 // Ordered by UnicodeString's operator<: 16-bit units as unsigned numbers.
-using NameMap = std::map<UnicodeString, AParameter*>;
+bool nameBefore(const OrderedParameter& entry, const UnicodeString& name)
+{
+    return *entry.name < name;
+}
+
 } // namespace
 
+// One array in name order serves the lookups by name and the walks, which every update makes over every
+// parameter.
 struct ParameterContainer::Record {
-    NameMap parameters;
+    std::vector<OrderedParameter> order;
+
+    std::vector<OrderedParameter>::const_iterator find(const UnicodeString& name) const
+    {
+        const auto found = std::lower_bound(order.begin(), order.end(), name, nameBefore);
+        return found != order.end() && !(name < *found->name) ? found : order.end();
+    }
 };
 
 struct ParameterContainer::iterator::Position {
-    NameMap::const_iterator at;
+    const OrderedParameter* at;
 };
 
 // ---- iterator
@@ -49,7 +70,7 @@ bool ParameterContainer::iterator::operator!=(const iterator& other) const
 
 AParameter* ParameterContainer::iterator::operator*() const
 {
-    return m_position->at->second;
+    return m_position->at->parameter;
 }
 
 // ---- ParameterContainer
@@ -62,8 +83,8 @@ void ParameterContainer::set(const Ulvo::Marl::IAssetAdapter& adapter,
                              halvard::platform::data::units::tUnit unit,
                              Ulvo::Kivo::ETextureResolution resolution)
 {
-    for (auto& entry : m_record->parameters)
-        entry.second->set(adapter, unit, resolution);
+    for (const OrderedParameter& entry : m_record->order)
+        entry.parameter->set(adapter, unit, resolution);
 }
 
 void ParameterContainer::addParameter(UnicodeString name, AParameter* parameter)
@@ -71,19 +92,24 @@ void ParameterContainer::addParameter(UnicodeString name, AParameter* parameter)
     // Every entry must lead to a parameter: the walks above dereference it.
     if (parameter == nullptr) return;
     parameter->setName(name);
-    m_record->parameters[std::move(name)] = parameter;
+    std::vector<OrderedParameter>& order = m_record->order;
+    const auto position = std::lower_bound(order.begin(), order.end(), name, nameBefore);
+    if (position != order.end() && !(name < *position->name))
+        position->parameter = parameter;
+    else
+        order.insert(position, OrderedParameter{std::make_unique<UnicodeString>(name), parameter});
 }
 
 AParameter* ParameterContainer::getParameter(UnicodeString name)
 {
-    const auto found = m_record->parameters.find(name);
-    return found != m_record->parameters.end() ? found->second : nullptr;
+    const auto found = m_record->find(name);
+    return found != m_record->order.end() ? found->parameter : nullptr;
 }
 
 const AParameter* ParameterContainer::getParameter(UnicodeString name) const
 {
-    const auto found = m_record->parameters.find(name);
-    return found != m_record->parameters.end() ? found->second : nullptr;
+    const auto found = m_record->find(name);
+    return found != m_record->order.end() ? found->parameter : nullptr;
 }
 
 bool ParameterContainer::getParameter(UnicodeString name, AParameter* output) const
@@ -109,19 +135,20 @@ bool ParameterContainer::setParameter(const char* name, const AParameter* source
 bool ParameterContainer::copyParameters(const ParameterContainer& other)
 {
     bool allCopied = true;
-    for (const auto& entry : other.m_record->parameters)
-        allCopied = setParameter(entry.first, entry.second) && allCopied;
+    for (const OrderedParameter& entry : other.m_record->order)
+        allCopied = setParameter(*entry.name, entry.parameter) && allCopied;
     return allCopied;
 }
 
 ParameterContainer::iterator ParameterContainer::begin() const
 {
-    return iterator(std::make_unique<iterator::Position>(iterator::Position{m_record->parameters.cbegin()}));
+    return iterator(std::make_unique<iterator::Position>(iterator::Position{m_record->order.data()}));
 }
 
 ParameterContainer::iterator ParameterContainer::end() const
 {
-    return iterator(std::make_unique<iterator::Position>(iterator::Position{m_record->parameters.cend()}));
+    const std::vector<OrderedParameter>& order = m_record->order;
+    return iterator(std::make_unique<iterator::Position>(iterator::Position{order.data() + order.size()}));
 }
 
 } // namespace Ulvo::LumoraShaderInterface

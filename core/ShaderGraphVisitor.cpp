@@ -89,7 +89,12 @@ constexpr float kPatternSampleOffset = 0.0675f;
 // The names compared with are ASCII: a name with other characters never equals one, whatever its length.
 bool isNamed(const UnicodeString& own, std::size_t length, std::wstring_view name)
 {
-    return length == name.size() && std::wcscmp(own.w_str(), name.data()) == 0;
+    if (length != name.size()) return false;
+    // The 16-bit units themselves: a description made anew each update has not made its wide text yet.
+    const char16_t* units = own.units();
+    for (std::size_t i = 0; i < length; ++i)
+        if (units[i] != static_cast<char16_t>(name[i])) return false;
+    return true;
 }
 
 bool isNamed(const AParameter& parameter, std::wstring_view name)
@@ -110,6 +115,20 @@ void stripTrailingCommas(std::wstring& text)
         text.pop_back();
 }
 
+// A name's wide text up to its first zero. Read from its units where each is a character of its own (a
+// description made anew each update has not made its wide text yet).
+void appendName(std::wstring& text, const UnicodeString& name)
+{
+    const char16_t* units = name.units();
+    const std::size_t length = static_cast<std::size_t>(name.length());
+    for (std::size_t i = 0; i < length; ++i)
+        if (units[i] == 0 || (units[i] >= 0xD800 && units[i] <= 0xDFFF)) {
+            text += name.w_str();
+            return;
+        }
+    text.append(units, units + length);
+}
+
 void appendUniformLeafName(std::wstring& name, const AParameter* parameter)
 {
     if (isNamed(*parameter, L"fileName"))
@@ -117,7 +136,7 @@ void appendUniformLeafName(std::wstring& name, const AParameter* parameter)
     else if (isNamed(*parameter, L"scale"))
         name += L"xform";
     else
-        name += parameter->getName().w_str();
+        appendName(name, parameter->getName());
 }
 
 // One parameter's part of a uniform name: "_" and its leaf name, and "_" and the kind of what it links.
@@ -208,9 +227,10 @@ LeafUniformKind leafUniformKind(const AParameter& leaf)
 {
     if (isNamed(leaf, L"scale")) return LeafUniformKind::Transform;
     const std::type_info& type = typeid(leaf);
-    // Identity first: comparing type names is only for objects made in another module.
+    // Identity first: comparing type names is only for objects made in another module. The objects' own
+    // addresses, as type_info's equality may already compare the names.
     for (const LeafType& row : kLeafTypes)
-        if (row.type == type) return row.kind;
+        if (&row.type == &type) return row.kind;
     for (const LeafType& row : kLeafTypes)
         if (sameType(row.type, type)) return row.kind;
     return LeafUniformKind::Unsupported;
@@ -236,7 +256,7 @@ const wchar_t* textureInfoKindName(const TextureInfo* info)
     if (info == nullptr) return kUnsupportedKindName;
     const std::type_info& type = typeid(*info);
     for (const KindName& row : kKindNames)
-        if (row.type == type) return row.name;
+        if (&row.type == &type) return row.name;
     for (const KindName& row : kKindNames)
         if (sameType(row.type, type)) return row.name;
     return kUnsupportedKindName;
@@ -297,7 +317,7 @@ namespace {
 
 void openGraphName(std::wstring& text, const AParameter* parameter)
 {
-    text += parameter->getName().w_str();
+    appendName(text, parameter->getName());
     text += L'=';
     text += textureInfoKindName(parameter->getLinkedTexture());
     text += L'(';

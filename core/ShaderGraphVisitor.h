@@ -5,7 +5,6 @@
 
 #include "Ulvo/Objects.h"
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,7 +63,7 @@ protected:
     const TextureInfo* innermostDescription() const;
 
 private:
-    std::deque<const TextureInfo*> m_descriptions;
+    std::vector<const TextureInfo*> m_descriptions;
 };
 
 // Every leaf of the graph with its uniform name and the description it belongs to.

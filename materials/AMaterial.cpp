@@ -29,6 +29,14 @@ const char* comparableName(const char* name)
     return name != nullptr ? name : "";
 }
 
+// Name, type and interpretation alike; the varyings' own equality reads the names only.
+bool sameVarying(const AMaterial::varyingInfo& a, const AMaterial::varyingInfo& b)
+{
+    const bool sameName = a.name() == nullptr || b.name() == nullptr ? a.name() == b.name()
+                                                                      : std::strcmp(a.name(), b.name()) == 0;
+    return sameName && a.type() == b.type() && a.interpretation() == b.interpretation();
+}
+
 } // namespace
 
 AMaterial::varyingInfo::varyingInfo(const char* name, vTypes type, vInterpretation interpretation)
@@ -191,7 +199,12 @@ void AMaterial::updateVaryingsList()
         m_varyings.clear();
         m_varyings.resize(static_cast<std::size_t>(std::max(m_numVaryings, kMinimumVaryingCapacity)));
     }
-    std::copy(collected.begin(), collected.end(), m_varyings.begin());
+    // Most updates collect what the last one did: an entry already equal is not copied again.
+    auto kept = m_varyings.begin();
+    for (const varyingInfo& entry : collected) {
+        if (!sameVarying(*kept, entry)) *kept = entry;
+        ++kept;
+    }
 }
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -7,6 +7,7 @@
 #include "core/EditBracket.h"
 #include "textures/DummyImageReader.h"
 #include "textures/ImageConversions.h"
+#include "textures/ImageVersionScope.h"
 #include "textures/TextureKeyOrder.h"
 
 #include "lum/lum.h"
@@ -370,7 +371,7 @@ StatusCode Texture::createNew(TextureRef& ref, TextureParameters key, AImageRead
     if (reader == nullptr) reader = DummyImageReader::shared();
     const bool oneDimensional = key.isOneDimensional();
     // Asked without the lock: the reader allows it, and the lock is not held over file-system calls.
-    if (!oneDimensional) key.versionId = reader->imageVersionIdentifier(key.fileName);
+    if (!oneDimensional) key.versionId = imageVersionOf(*reader, key.fileName);
     if (!Library::textureLinearization()) key.linearize = false;
 
     // Filled under the lock; ref takes it after the lock is released, so that the texture ref held before

@@ -86,7 +86,8 @@ public:
     // A new interface of the same class with its defaults, or null when the class cannot be duplicated.
     virtual AShader* instantiate() const;
 
-    // Runs updateHandle and, when it succeeds, postUpdate; the hint is forgotten either way.
+    // Runs updateHandle and, when it succeeds, postUpdate; the hint is forgotten either way. The image reader
+    // is asked each file's version once per update.
     bool update();
     void setUpdateHint(UpdateHint* hint);
 

@@ -331,6 +331,22 @@ TEST(ShaderGraph, UniformsVisitorRecordsOwnerOfEachLeaf)
 // The binding's one-walk leaves and the graph text without a walk must say what the visitors say: the same
 // leaves, owners and names in the same order, and the same text, also where a leaf name is an excluded one
 // and where an excluded name links a description.
+// Names beyond ASCII keep their characters in graph and uniform names: one beyond U+FFFF is one character.
+TEST(ShaderGraph, NamesBeyondAsciiKeepTheirCharacters)
+{
+    const ulsi::TextureInfo_Checker checker;
+    const std::wstring name = L"diffus\u00e9_\U0001F600";
+    const auto root = linkedParameter(name.c_str(), checker);
+    EXPECT_EQ(wide(ulsi::getParameterGraphName(root.get())), name + L"=Checker(),");
+
+    ulsi::ShaderGraphVisitor_GetUniforms uniforms;
+    uniforms.traverse(root.get());
+    ASSERT_FALSE(uniforms.uniformNames().empty());
+    const std::wstring prefix = L"u_" + name + L"_Checker_";
+    for (const auto& entry : uniforms.uniformNames())
+        EXPECT_EQ(wide(entry.second).compare(0, prefix.size(), prefix), 0) << entry.second.c_str();
+}
+
 TEST(ShaderGraph, FastWalksAgreeWithTheVisitors)
 {
     ulsi::TextureInfo_UnifiedBitmap bitmap;

@@ -217,6 +217,20 @@ TEST_F(AMaterialTest, VaryingsAreRebuiltAfterEachSuccessfulUpdateAndKeptAfterAFa
     }
 }
 
+// An entry of the last list is kept as it is only when name, type and interpretation all match.
+TEST_F(AMaterialTest, VaryingUnderTheSameNameTakesItsNewTypeAndInterpretation)
+{
+    Material material;
+    material.varyings = {{"uv", kFloat2, kGeneric}, {"uv1", kFloat4, ulsi::AMaterial::VaryingUVSet1}};
+    ASSERT_TRUE(material.update());
+
+    material.varyings = {{"uv", kFloat3, kGeneric}, {"uv1", kFloat4, ulsi::AMaterial::VaryingUVSet2}};
+    ASSERT_TRUE(material.update());
+    EXPECT_EQ(material.varyingType(0), kFloat3);
+    EXPECT_EQ(material.varyingInterpretation(1), ulsi::AMaterial::VaryingUVSet2);
+    EXPECT_EQ(material.varyingIndex(ulsi::AMaterial::VaryingUVSet1), -1);
+}
+
 TEST_F(AMaterialTest, VaryingAccessorsOutsideTheListAnswerTheirDefaults)
 {
     Material empty;

@@ -1,14 +1,18 @@
 #include "UlvoLumoraShaderInterface/DVar.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "materials/ward/WardKindTestSupport.h"
+#include "support/UniformCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ulsi = Ulvo::LumoraShaderInterface;
+namespace recorder = lum::recorder;
 
 namespace {
 
@@ -226,6 +230,44 @@ TEST_F(HardwoodWardMaterialTest, ImperfectionsChooseTheBumpImage)
             EXPECT_TRUE(linkedFile(wood->get_linked_texture_ward_normal0_map()) == UnicodeString(c.map));
         EXPECT_EQ(linkedFile(wood->get_linked_texture_ward_diffuse_color()).empty(), !c.withWood);
     }
+}
+
+// The wood image is bound as colour and as bump, each also through its graph: one update asks the image's
+// version once, reads it only while it is not cached, and the next update asks again, so a file changed
+// in between is read anew.
+TEST_F(HardwoodWardMaterialTest, AnUpdateAsksTheWoodImageVersionOnceAndTheNextAsksAgain)
+{
+    const UnicodeString path(L"wood.png");
+    reader.addImage(path, ulsi_test::InMemoryImage::bytesOf(2, 1, 3, {10, 20, 30, 40, 50, 60}));
+    reader.setVersion(path, UnicodeString(L"v1"));
+    const auto woodImage = bitmapOf(L"wood.png");
+    auto wood = makeInterface<ulsi::HardwoodWardMaterial>();
+    wood->set_hardwood_imperfections(1);
+    wood->set_linked_texture_hardwood_color(&woodImage);
+
+    const auto diffuseTexture = [&] {
+        const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(wood->getHandle());
+        const std::optional<recorder::UniformCall> call = ulsi_test::lastCall(calls, "u_diffuseMap");
+        return call ? call->texture : ulsi_test::kNoTexture;
+    };
+    for (int update = 0; update < 3; ++update) {
+        SCOPED_TRACE(update);
+        const int before = reader.versionCalls.load();
+        const int filesBefore = reader.newFileCalls;
+        ASSERT_TRUE(wood->update());
+        EXPECT_EQ(reader.versionCalls.load() - before, 1);
+        if (update > 0) {
+            EXPECT_EQ(reader.newFileCalls, filesBefore) << "a cached image is not read again";
+        }
+    }
+    const lum::THandle first = diffuseTexture();
+    EXPECT_NE(first, ulsi_test::kNoTexture);
+
+    reader.setVersion(path, UnicodeString(L"v2"));
+    const int newFilesBefore = reader.newFileCalls;
+    ASSERT_TRUE(wood->update());
+    EXPECT_NE(diffuseTexture(), first) << "the changed file is a new texture";
+    EXPECT_GT(reader.newFileCalls, newFilesBefore) << "and is read again";
 }
 
 class HardwoodWardMaterialConcurrency : public HardwoodWardMaterialTest {};
