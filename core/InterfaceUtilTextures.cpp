@@ -220,14 +220,10 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
             } else {
                 key = createRuntimeTexture(texture, bitmap, false, false, true);
             }
-            // An empty file name: no texture was made, and there is nothing to keep.
-            if (!key.fileName.empty()) {
-                const auto found = textureTable.find(key);
-                if (found != textureTable.end())
-                    texture = found->second;
-                else
-                    textureTable.emplace(key, texture);
-            }
+            // An empty file name: no texture was made, and there is nothing to keep. The key carries no
+            // version, so the table's entry takes the texture just made: while the file is unchanged it is
+            // the one the entry holds, and once the file changed the entry must not keep the old image.
+            if (!key.fileName.empty()) textureTable[key] = texture;
         } else if (kind == LeafUniformKind::Texture1D) {
             const TextureParameters key(static_cast<const Parameter<texture1DData>*>(graphLeaf.leaf)->value());
             if (AShader::initialized()) Texture::createNew(texture, key, AShader::imageReader());

@@ -234,7 +234,7 @@ TEST_F(HardwoodWardMaterialTest, ImperfectionsChooseTheBumpImage)
 
 // The wood image is bound as colour and as bump, each also through its graph: one update asks the image's
 // version once, reads it only while it is not cached, and the next update asks again, so a file changed
-// in between is read anew.
+// in between is read anew and bound everywhere.
 TEST_F(HardwoodWardMaterialTest, AnUpdateAsksTheWoodImageVersionOnceAndTheNextAsksAgain)
 {
     const UnicodeString path(L"wood.png");
@@ -268,6 +268,17 @@ TEST_F(HardwoodWardMaterialTest, AnUpdateAsksTheWoodImageVersionOnceAndTheNextAs
     ASSERT_TRUE(wood->update());
     EXPECT_NE(diffuseTexture(), first) << "the changed file is a new texture";
     EXPECT_GT(reader.newFileCalls, newFilesBefore) << "and is read again";
+
+    // The graph's own bindings of the image follow the change too, not the interface's texture of the
+    // first version.
+    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(wood->getHandle());
+    const auto lastTexture = [&calls](const char* name) {
+        const std::optional<recorder::UniformCall> call = ulsi_test::lastCall(calls, name);
+        return call ? call->texture : ulsi_test::kNoTexture;
+    };
+    EXPECT_EQ(lastTexture("u_ward_diffuse_color_UnifiedBitmap_texture"), lastTexture("u_diffuseMap"));
+    EXPECT_EQ(lastTexture("u_hardwood_color_UnifiedBitmap_texture"), lastTexture("u_diffuseMap"));
+    EXPECT_EQ(lastTexture("u_ward_normal0_map_UnifiedBitmap_texture"), lastTexture("u_normal0Map"));
 }
 
 class HardwoodWardMaterialConcurrency : public HardwoodWardMaterialTest {};
