@@ -5,13 +5,13 @@
 
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "core/AShaderLibrary.h"
+#include "support/OwnedInterface.h"
 
 #include "lum/recorder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 
 namespace ulsi_bench {
 
@@ -28,11 +28,8 @@ inline void startLibrary()
     (void)started;
 }
 
-// Interfaces are ended through destroy; the unique_ptr does that.
-struct Destroy {
-    void operator()(Ulvo::LumoraShaderInterface::AShader* shader) const { shader->destroy(); }
-};
-template <typename T> using InterfacePtr = std::unique_ptr<T, Destroy>;
+// Interfaces are ended through destroy, as the tests end theirs.
+template <typename T> using InterfacePtr = ulsi_test::Owned<T>;
 
 // The renderer records every call; its history is dropped every `every` iterations, off the clock.
 inline void forgetRendererHistory(benchmark::State& state, std::int64_t iteration, std::int64_t every = 256)

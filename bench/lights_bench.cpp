@@ -245,26 +245,12 @@ const bool g_meshBenchmarksRegistered = [] {
     return true;
 }();
 
-void startLibrary()
-{
-    static const bool started = [] {
-        ulsi::AShader::init(nullptr, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-        ulsi::usePrecompiledShaders.set("false");
-        return true;
-    }();
-    (void)started;
-}
-
-struct Destroy {
-    void operator()(ulsi::AShader* shader) const { shader->destroy(); }
-};
-
 // A later update of a standard light: the shader made again by name (generated and compiled), the colour
 // and, for the spot, the cones sent.
 void BM_StandardLightUpdate(benchmark::State& state, int type)
 {
-    startLibrary();
-    std::unique_ptr<ulsi::StandardLight, Destroy> light(new ulsi::StandardLight());
+    ulsi_bench::startLibrary();
+    ulsi_bench::InterfacePtr<ulsi::StandardLight> light(new ulsi::StandardLight());
     light->set_lightobjecttype(type);
     if (!light->update()) state.SkipWithError("first update failed");
     std::int64_t iteration = 0;
@@ -278,7 +264,7 @@ void BM_StandardLightUpdate(benchmark::State& state, int type)
 // Floor: the renderer's check of the text the update compiles.
 void BM_FloorCheckLightText(benchmark::State& state, const char* name)
 {
-    startLibrary();
+    ulsi_bench::startLibrary();
     const Ulvo::Objects::UStringA* outName = nullptr;
     const std::string text =
         ulsi::AShader::shaderFactory()->CreateShader(Ulvo::Objects::InternA(name), nullptr, &outName);

@@ -22,21 +22,12 @@ namespace {
 
 enum class Metal { Plain, BuiltInRelief, ProceduralRelief };
 
-struct Destroy {
-    void operator()(ulsi::MetalWardMaterial* material) const { material->destroy(); }
-};
-using MetalPtr = std::unique_ptr<ulsi::MetalWardMaterial, Destroy>;
+using MetalPtr = ulsi_bench::InterfacePtr<ulsi::MetalWardMaterial>;
 
 // The default reader serves every image name, so the built-in relief and the brush image load.
 MetalPtr metalOf(Metal kind)
 {
-    static const bool started = [] {
-        ulsi::AShader::init(nullptr, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-        ulsi::usePrecompiledShaders.set("false");
-        return true;
-    }();
-    (void)started;
-
+    ulsi_bench::startLibrary();
     MetalPtr metal(new ulsi::MetalWardMaterial());
     metal->set_scene_unit(halvard::platform::data::units::kUnitMeter);
     switch (kind) {

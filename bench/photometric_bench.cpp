@@ -11,7 +11,6 @@
 #include "bench/UniformReplay.h"
 #include "lights/ies/IESTestSupport.h"
 #include "lights/ies/PhotometricWeb.h"
-#include "support/OwnedInterface.h"
 
 #include "lum/lum.h"
 #include "lum/recorder.h"
@@ -99,7 +98,7 @@ public:
     static ulsi::TextureRef webTexture() { return createTextureHandle(); }
 };
 
-using LightPtr = ulsi_test::Owned<WebLight>;
+using LightPtr = ulsi_bench::InterfacePtr<WebLight>;
 
 LightPtr updatedLight(benchmark::State& state, const WebCase& c)
 {

@@ -73,12 +73,6 @@ void releaseLastKeyFirst(std::vector<ulsi::TextureRef>& refs)
         ref->clear();
 }
 
-// The renderer stand-in keeps a log of every call; forget it between runs so memory stays flat.
-void forgetRendererHistory()
-{
-    lum::recorder::reset();
-}
-
 // A texture instance as the cache makes one: one grey texel, as the reader above gives every texture.
 lum::THandle makeOneTexelTexture()
 {
@@ -102,7 +96,7 @@ lum::THandle makeOneTexelTexture()
 // at each size alike, so that the bound is not mistaken for a cost of the teardown's size.
 void forgetRendererHistoryButFillItsDestroyedRecords()
 {
-    forgetRendererHistory();
+    lum::recorder::reset();
     for (std::size_t i = 0; i < lum::recorder::kDestroyedRecordsKept; ++i)
         lum::handle_internal::destroy(makeOneTexelTexture());
 }
@@ -118,7 +112,7 @@ void BM_CacheHit(benchmark::State& state)
     keys.reserve(paths.size());
     for (const std::wstring& path : paths)
         keys.emplace_back(path.c_str(), false, false);
-    forgetRendererHistory();
+    lum::recorder::reset(); // the stand-in logs every call: memory stays flat
 
     ulsi::TextureRef ref;
     std::size_t next = 0;
@@ -181,7 +175,7 @@ void BM_CreateAndRelease(benchmark::State& state)
                                      &reader());
         releaseLastKeyFirst(refs);
         state.PauseTiming();
-        forgetRendererHistory();
+        lum::recorder::reset(); // the stand-in logs every call: memory stays flat
         state.ResumeTiming();
     }
     state.SetComplexityN(n);

@@ -25,10 +25,7 @@ namespace {
 using ulsi_bench::forgetRendererHistory;
 using ulsi_bench::startLibrary;
 
-struct Destroy {
-    void operator()(ulsi::AShader* material) const { material->destroy(); }
-};
-using OpaquePtr = std::unique_ptr<ulsi::ZellOpaque, Destroy>;
+using OpaquePtr = ulsi_bench::InterfacePtr<ulsi::ZellOpaque>;
 
 OpaquePtr opaqueWithEveryMap()
 {

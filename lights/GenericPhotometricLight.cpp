@@ -4,6 +4,7 @@
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "UlvoLumoraShaderInterface/TextureParameters.h"
 #include "core/EditBracket.h"
+#include "core/FiniteQuotient.h"
 #include "core/InterfaceUtilTransforms.h"
 #include "core/VectorMath.h"
 #include "lights/LightSupport.h"
@@ -68,9 +69,6 @@ constexpr float kPi = 3.1415927f;
 constexpr double kHalfLog = -0.69314718055994530942; // ln 0.5
 // Dimming lowers the colour temperature by this power of the dimmer.
 constexpr float kColorShiftExponent = 0.42f;
-// A falloff not wider than the hot spot by this much is widened by kConeWidening for the shader.
-constexpr float kMinimumConeDifference = 1e-5f;
-constexpr float kConeWidening = 2.0f;
 // The web's vertical span outside the web distribution, in degrees.
 constexpr float kNoWebSpan = 90.0f;
 
@@ -80,13 +78,6 @@ double hotSpotCosine(float hotSpot)
 {
     const float cosine = std::cos(hotSpot * 0.5f);
     return static_cast<double>(std::clamp(cosine, FLT_MIN, std::nextafter(1.0f, 0.0f)));
-}
-
-// A quotient that is not finite (a photometric scale of 0) becomes 0, so no infinity or NaN reaches the
-// shader.
-float finiteOrZero(float quotient)
-{
-    return std::isfinite(quotient) ? quotient : 0.0f;
 }
 
 // One scene unit in the unit code 8193; 1 where the converter fails or gives no usable length.
@@ -228,7 +219,7 @@ bool GenericPhotometricLight::updateHandle()
     if (units == UnitsIlluminance) intensity = intensity * get_illuminanceAt() * get_illuminanceAt();
     const double unitFactor = sceneUnitFactor(get_scene_unit());
     intensity =
-        finiteOrZero(intensity / get_photometric_scale() / static_cast<float>(unitFactor * unitFactor));
+        finiteQuotient(intensity / get_photometric_scale(), static_cast<float>(unitFactor * unitFactor));
 
     lum::Vec3f color;
     const lum::Vec4f filter = get_filterColor();
@@ -271,7 +262,7 @@ bool GenericPhotometricLight::updateHandle()
         const float fallOff = get_fallOff();
         if (units == UnitsPower) intensity = intensity * efficiency;
         if (flux) intensity = static_cast<float>(spotLumenToCandela(hotSpot, fallOff, intensity));
-        const float cone = fallOff - hotSpot < kMinimumConeDifference ? fallOff + kConeWidening : fallOff;
+        const float cone = widenedFallOff(hotSpot, fallOff);
         EditBracket<lum::Shader> shader(getHandle());
         if (shader) {
             shader->setUniform1f("hotspot", std::cos(hotSpot * 0.5f));

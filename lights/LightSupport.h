@@ -17,4 +17,12 @@ extern DVarTristate lightShapeVisible;
 // reports invalid or when it refuses the uniform.
 bool applyLightShapeVisible(lum::THandle shader, bool visible);
 
+// The outer cone angle the spot shaders take: one not wider than the inner cone by 1e-5 is widened by 2.
+inline float widenedFallOff(float hotSpot, float fallOff)
+{
+    constexpr float kMinimumConeDifference = 1e-5f;
+    constexpr float kConeWidening = 2.0f;
+    return fallOff - hotSpot < kMinimumConeDifference ? fallOff + kConeWidening : fallOff;
+}
+
 } // namespace Ulvo::LumoraShaderInterface

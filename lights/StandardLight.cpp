@@ -2,6 +2,7 @@
 
 #include "UlvoLumoraShaderInterface/GeometryHelper.h"
 #include "core/EditBracket.h"
+#include "lights/LightSupport.h"
 
 #include "lum/lum.h"
 
@@ -17,10 +18,6 @@ constexpr int kSpot = 1;
 
 // The sphere's budget: 60 vertices, 198 indices.
 constexpr int kShapeCount = 64;
-
-// An outer cone not wider than the inner one by this much is widened by kConeWidening.
-constexpr float kMinimumConeDifference = 1e-5f;
-constexpr float kConeWidening = 2.0f;
 
 } // namespace
 
@@ -61,8 +58,7 @@ bool StandardLight::updateHandle()
     shader->setUniform3f("color", lum::Vec3f{dimmer * color.x, dimmer * color.y, dimmer * color.z});
     if (type == kSpot) {
         const float hotSpot = get_hotSpot();
-        float fallOff = get_fallOff();
-        if (fallOff - hotSpot < kMinimumConeDifference) fallOff += kConeWidening;
+        const float fallOff = widenedFallOff(hotSpot, get_fallOff());
         shader->setUniform1f("cosUmbra", std::cos(hotSpot * 0.5f));
         shader->setUniform1f("cosPenumbra", std::cos(fallOff * 0.5f));
     }

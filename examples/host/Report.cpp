@@ -350,12 +350,18 @@ private:
         return out;
     }
 
-    // folder/NAME.ending from a name safe to write, numbered when an earlier file took it.
+    // folder/NAME.ending from a name safe to write; the n-th file of that name is NAME-n.ending.
+    static std::string numberedFile(const std::string& folder, const std::string& name, int n,
+                                    const std::string& ending)
+    {
+        return folder + "/" + safeFileName(name) + (n == 1 ? "" : "-" + std::to_string(n)) + ending;
+    }
+
+    // The first numbered file that no earlier file took.
     std::string uniqueFile(const std::string& folder, const std::string& name, const std::string& ending)
     {
         for (int n = 1;; ++n) {
-            const std::string file =
-                folder + "/" + safeFileName(name) + (n == 1 ? "" : "-" + std::to_string(n)) + ending;
+            const std::string file = numberedFile(folder, name, n, ending);
             if (m_usedFiles.insert(file).second) return file;
         }
     }
@@ -364,8 +370,7 @@ private:
     {
         // Interfaces that share a shader name usually share its text; a second text gets its own file.
         for (int n = 1;; ++n) {
-            const std::string file =
-                "shaders/" + safeFileName(name) + (n == 1 ? "" : "-" + std::to_string(n)) + ".lsl";
+            const std::string file = numberedFile("shaders", name, n, ".lsl");
             const auto known = m_shaderFiles.find(file);
             if (known != m_shaderFiles.end() && known->second != text) continue;
             if (known == m_shaderFiles.end()) {

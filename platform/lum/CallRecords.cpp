@@ -78,13 +78,6 @@ void CallLog::add(const char* op, THandle handle, std::string detail, int status
     call.ownedDetail = std::move(detail);
 }
 
-void CallLog::addFixed(const char* op, THandle handle, const char* detail, int status)
-{
-    Call& call = append(op, handle, status);
-    call.detail = detail ? Detail::Fixed : Detail::None;
-    call.fixedDetail = detail;
-}
-
 std::uint64_t CallLog::addUniform(const char* op, THandle handle, const UniformArguments& arguments, int status)
 {
     Call& call = append(op, handle, status);
@@ -123,9 +116,6 @@ std::vector<recorder::CallEntry> CallLog::since(std::uint64_t mark) const
         entry.sequence = call.sequence;
         switch (call.detail) {
         case Detail::None:
-            break;
-        case Detail::Fixed:
-            entry.detail = call.fixedDetail;
             break;
         case Detail::Owned:
             entry.detail = call.ownedDetail;

@@ -25,7 +25,6 @@ public:
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    bool full() const { return m_size == m_capacity; }
     // 0 is the oldest item.
     T& operator[](std::size_t i) { return m_items[wrap(m_head + i)]; }
     const T& operator[](std::size_t i) const { return m_items[wrap(m_head + i)]; }
@@ -115,13 +114,10 @@ public:
 
     // Detail formatted by the caller (calls off the hot path).
     void add(const char* op, THandle handle, std::string detail, int status);
-    // A detail that is a constant text (or null for none).
-    void addFixed(const char* op, THandle handle, const char* detail, int status);
     // Returns the call's number.
     std::uint64_t addUniform(const char* op, THandle handle, const UniformArguments& call, int status);
 
     std::uint64_t sequence() const { return m_next; }
-    std::size_t size() const { return m_calls.size(); }
     // The kept entries numbered mark or later.
     std::vector<recorder::CallEntry> since(std::uint64_t mark) const;
     // The setter call of that number, when the log still holds it.
@@ -129,12 +125,11 @@ public:
     void clear();
 
 private:
-    enum class Detail : std::uint8_t { None, Fixed, Owned, Uniform };
+    enum class Detail : std::uint8_t { None, Owned, Uniform };
     // Written without reading the reused row first (see PackedUniform).
     struct Call {
         std::uint64_t sequence = 0;
         const char* op = "";
-        const char* fixedDetail = nullptr;
         THandle handle = 0;
         int status = recorder::StatusOk;
         Detail detail = Detail::None;

@@ -161,9 +161,9 @@ void destroy(THandle handle)
         state.destroyed.push_back(handle);
         if (state.destroyed.size() > recorder::kDestroyedRecordsKept) {
             // A record whose bracket is still open keeps its object for the caller; reset drops it later.
-            ObjectRecord* oldest = findRecord(state, state.destroyed.front());
-            if (oldest && !oldest->live && oldest->editDepth == 0)
-                eraseRecord(state, state.objects.find(state.destroyed.front()));
+            const auto oldest = state.objects.find(state.destroyed.front());
+            if (oldest != state.objects.end() && !oldest->second->live && oldest->second->editDepth == 0)
+                eraseRecord(state, oldest);
             state.destroyed.pop_front();
         }
     }
