@@ -158,14 +158,14 @@ void destroy(THandle handle)
     state.destroyCalls.push_back(handle);
     if (record) {
         record->live = false;
-        state.destroyed.push_back(handle);
-        if (state.destroyed.size() > recorder::kDestroyedRecordsKept) {
+        if (state.destroyed.size() == recorder::kDestroyedRecordsKept) {
             // A record whose bracket is still open keeps its object for the caller; reset drops it later.
             const auto oldest = state.objects.find(state.destroyed.front());
             if (oldest != state.objects.end() && !oldest->second->live && oldest->second->editDepth == 0)
                 eraseRecord(state, oldest);
-            state.destroyed.pop_front();
+            state.destroyed.popFront();
         }
+        state.destroyed.pushBack() = handle;
     }
     logCall(state, "destroy", handle, record ? "" : "not live", record ? 0 : recorder::StatusDeadObject);
 }

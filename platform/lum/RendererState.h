@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,7 +61,9 @@ struct Renderer {
     // The record found last: calls come in runs on one object (a bracket of setters).
     THandle lastFoundHandle = 0; // 0 is no handle: indices start at 1
     ObjectRecord* lastFound = nullptr;
-    std::deque<THandle> destroyed; // oldest first; their records go beyond kDestroyedRecordsKept
+    // Oldest first; a destroy that finds it full forgets the oldest record. A ring allocates nothing once
+    // grown: a deque's new blocks made destroys wait on the allocator sorting the records just freed.
+    Ring<THandle> destroyed{recorder::kDestroyedRecordsKept};
     int nextIndex[kClassCount] = {};
     CallLog log;
     std::vector<THandle> destroyCalls; // every handle passed to destroy, in call order
