@@ -10,6 +10,7 @@
 #include "UlvoLumoraShaderInterface/TextureInfoProcedural.h"
 #include "UlvoLumoraShaderInterface/WardKinds.h"
 #include "UlvoLumoraShaderInterface/WardMaterial.h"
+#include "UniformReplay.h"
 #include "core/AShaderLibrary.h"
 
 #include "Ulvo/Marl/IAssetAdapter.h"
@@ -353,88 +354,20 @@ void BM_FloorCheckWardText(benchmark::State& state)
 }
 BENCHMARK(BM_FloorCheckWardText);
 
-// A recorded setter call, with its array values in the setter's own types.
-struct RecordedCall {
-    lum::recorder::UniformCall call;
-    std::vector<lum::Vec2f> vec2;
-    std::vector<lum::Vec3f> vec3;
-
-    explicit RecordedCall(lum::recorder::UniformCall recorded) : call(std::move(recorded))
-    {
-        const std::vector<float>& f = call.floats;
-        if (call.kind == lum::recorder::UniformKind::Float2Array)
-            for (std::size_t i = 0; i + 1 < f.size(); i += 2)
-                vec2.push_back({f[i], f[i + 1]});
-        if (call.kind == lum::recorder::UniformKind::Float3Array)
-            for (std::size_t i = 0; i + 2 < f.size(); i += 3)
-                vec3.push_back({f[i], f[i + 1], f[i + 2]});
-    }
-};
-
-// Sends a recorded setter call again, with its own setter and values.
-int replay(lum::Shader& shader, const RecordedCall& recorded)
-{
-    using Kind = lum::recorder::UniformKind;
-    const lum::recorder::UniformCall& call = recorded.call;
-    const char* name = call.name.c_str();
-    switch (call.kind) {
-    case Kind::Bool:
-        return shader.setUniform1b(name, call.asBool());
-    case Kind::Int:
-        return shader.setUniform1i(name, call.asInt());
-    case Kind::Float:
-        return shader.setUniform1f(name, call.asFloat());
-    case Kind::Float2:
-        return shader.setUniform2f(name, call.asVec2f());
-    case Kind::Int2:
-        return shader.setUniform2i(name, call.asVec2i());
-    case Kind::Float3:
-        return shader.setUniform3f(name, call.asVec3f());
-    case Kind::Float4:
-        return shader.setUniform4f(name, call.asVec4f());
-    case Kind::Float2Array:
-        return shader.setUniform2fv(name, call.count, recorded.vec2.data());
-    case Kind::Float3Array:
-        return shader.setUniform3fv(name, call.count, recorded.vec3.data());
-    case Kind::Float3x3:
-        return shader.setUniform3x3f(name, call.transpose, call.asMat3f());
-    case Kind::Float4x4:
-        return shader.setUniform4x4f(name, call.transpose, call.asMat4f());
-    case Kind::Texture1D:
-        return shader.setUniformTexture1D(name, call.texture);
-    case Kind::Texture2D:
-        return shader.setUniformTexture2D(name, call.texture);
-    case Kind::TextureCube:
-        return shader.setUniformTextureCube(name, call.texture);
-    }
-    return -1;
-}
-
-// Floor of a later update: the same setter calls (kinds, names, values, in order) that a later update of the
-// subject sends, made bare on the stand-in renderer inside one edit bracket.
+// Floor of a later update: the renderer calls that a later update of the subject makes on its shader (edit
+// brackets and setters, kinds, names, values, in order), made bare on the stand-in renderer.
 void BM_FloorUniformCallsOfALaterUpdate(benchmark::State& state, Subject subject)
 {
     startLibrary();
     WardPtr material = filledMaterial(subject);
     if (!material->update()) state.SkipWithError("first update failed");
-    const std::uint64_t mark = lum::recorder::callSequence();
-    if (!material->update()) state.SkipWithError("update failed");
-    // Only the calls of the second update.
-    std::size_t sent = 0;
-    for (const lum::recorder::CallEntry& entry : lum::recorder::callLogSince(mark))
-        sent += entry.op.rfind("setUniform", 0) == 0 && entry.handle == material->getHandle() ? 1 : 0;
-    const std::vector<lum::recorder::UniformCall> all = lum::recorder::uniformCalls(material->getHandle());
-    std::vector<RecordedCall> calls;
-    for (std::size_t i = all.size() - std::min(sent, all.size()); i < all.size(); ++i)
-        calls.emplace_back(all[i]);
+    bool updated = false;
+    const std::vector<ulsi_bench::ShaderStep> steps = ulsi_bench::stepsOfOneUpdate(*material, updated);
+    if (!updated) state.SkipWithError("update failed");
     const lum::THandle handle = material->getHandle();
-    for (auto _ : state) {
-        auto* shader = lum::handle_internal::beginEditAs<lum::Shader>(handle);
-        for (const RecordedCall& call : calls)
-            benchmark::DoNotOptimize(replay(*shader, call));
-        lum::handle_internal::endEdit(handle);
-    }
-    state.counters["calls"] = static_cast<double>(calls.size());
+    for (auto _ : state)
+        ulsi_bench::replaySteps(handle, steps);
+    state.counters["calls"] = static_cast<double>(ulsi_bench::uniformCount(steps));
 }
 BENCHMARK_CAPTURE(BM_FloorUniformCallsOfALaterUpdate, WardBitmap, Subject::WardBitmap);
 BENCHMARK_CAPTURE(BM_FloorUniformCallsOfALaterUpdate, WardNoise, Subject::WardNoise);

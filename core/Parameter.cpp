@@ -6,6 +6,7 @@
 #include "Ulvo/OS.h"
 #include "Ulvo/Objects.h"
 
+#include <atomic>
 #include <typeinfo>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -87,19 +88,37 @@ void append(UnicodeString& text, const wchar_t* tail)
 
 // ---- AParameter
 
+namespace {
+
+// Unique for the life of the process: stamps and origins are told apart by value alone.
+std::uint64_t newStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+TextureInfo* cloneOrNull(const TextureInfo* texture)
+{
+    return texture != nullptr ? texture->clone() : nullptr;
+}
+
+} // namespace
+
 AParameter::AParameter(const TextureInfo* linkedTexture)
-    : m_linkedTexture(linkedTexture != nullptr ? linkedTexture->clone() : nullptr)
+    : m_linkedTexture(cloneOrNull(linkedTexture)), m_linkedOrigin(linkedTexture != nullptr ? newStamp() : 0),
+      m_graphStamp(newStamp())
 {
 }
 
 AParameter::AParameter(const AParameter& other)
-    : m_linkedTexture(other.m_linkedTexture != nullptr ? other.m_linkedTexture->clone() : nullptr)
+    : m_linkedTexture(cloneOrNull(other.m_linkedTexture)), m_linkedOrigin(other.m_linkedOrigin),
+      m_graphStamp(newStamp())
 {
 }
 
 AParameter& AParameter::operator=(const AParameter& other)
 {
-    if (this != &other) setLinkedTexture(other.m_linkedTexture);
+    copyLinkedTexture(other);
     return *this;
 }
 
@@ -108,27 +127,37 @@ AParameter::~AParameter()
     delete m_linkedTexture;
 }
 
-void AParameter::adoptLinkedTexture(TextureInfo* texture)
+void AParameter::adoptLinkedTexture(TextureInfo* texture, std::uint64_t origin)
 {
     TextureInfo* previous = m_linkedTexture;
     m_linkedTexture = texture;
+    m_linkedOrigin = texture != nullptr ? origin : 0;
+    m_graphStamp = newStamp();
     delete previous;
 }
 
 void AParameter::setLinkedTexture(const TextureInfo* texture)
 {
     // Clone before letting go of the held description: the argument may be that very description.
-    adoptLinkedTexture(texture != nullptr ? texture->clone() : nullptr);
+    adoptLinkedTexture(cloneOrNull(texture), newStamp());
+}
+
+void AParameter::copyLinkedTexture(const AParameter& source)
+{
+    // Equal origins: both hold copies of one description, or neither holds any.
+    if (source.m_linkedOrigin == m_linkedOrigin) return;
+    adoptLinkedTexture(cloneOrNull(source.m_linkedTexture), source.m_linkedOrigin);
 }
 
 void AParameter::clearLinkedTexture()
 {
-    adoptLinkedTexture(nullptr);
+    adoptLinkedTexture(nullptr, 0);
 }
 
 void AParameter::setName(const UnicodeString& name)
 {
     m_name = name;
+    m_graphStamp = newStamp();
 }
 
 void AParameter::set(const IAssetAdapter& adapter, tUnit unit, Ulvo::Kivo::ETextureResolution resolution)
@@ -136,7 +165,8 @@ void AParameter::set(const IAssetAdapter& adapter, tUnit unit, Ulvo::Kivo::EText
     // A property the asset lacks, or holds with another type, keeps the current value.
     setFromAsset(adapter, unit);
     // The linked texture always follows the asset: what is connected now, or nothing.
-    adoptLinkedTexture(TextureInfo::createTextureInfo(propertyName(m_name), adapter, unit, resolution));
+    adoptLinkedTexture(TextureInfo::createTextureInfo(propertyName(m_name), adapter, unit, resolution),
+                       newStamp());
 }
 
 float AParameter::ConvertUnit(float value, int from, int to)

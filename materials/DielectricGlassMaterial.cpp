@@ -50,7 +50,7 @@ bool DielectricGlassMaterial::updateHandle()
         // The image holds the colour reached over the distance; the shader takes the logarithm per texel.
         const float k = absorptionScale(metres, distance);
         absorption = {k, k, k};
-        copyLinkedTexture(solidglass_transmittance_custom_color_, dielectric_abs_coef_);
+        dielectric_abs_coef_.copyLinkedTexture(solidglass_transmittance_custom_color_);
     }
 
     dielectric_rough_.value() = solidglass_glossiness_.value();
@@ -65,7 +65,7 @@ bool DielectricGlassMaterial::updateHandle()
             dielectric_procedure_tiling_.value() = *tiling;
         } else {
             dielectric_normal0_enable_.value() = true;
-            copyLinkedTexture(solidglass_bump_map_, dielectric_normal0_map_);
+            dielectric_normal0_map_.copyLinkedTexture(solidglass_bump_map_);
             dielectric_normal0_uv_scale_.value() = kBumpImageUVScale;
         }
         dielectric_normal0_amount_.value() = kBumpAmountFactor * solidglass_bump_amount_.value();

@@ -81,7 +81,7 @@ void TextureInfo_Procedural<Base>::copyColorInputLinks(const ProceduralKind& kin
         const UnicodeString wideName = UnicodeString::fromNarrow(name);
         const AParameter* from = source.getParameter(wideName);
         AParameter* to = this->getParameter(wideName);
-        if (from != nullptr && to != nullptr) to->setLinkedTexture(from->getLinkedTexture());
+        if (from != nullptr && to != nullptr) to->copyLinkedTexture(*from);
     }
 }
 

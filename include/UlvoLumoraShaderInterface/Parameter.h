@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
@@ -46,7 +47,15 @@ public:
     const TextureInfo* getLinkedTexture() const { return m_linkedTexture; }
     // Stores a clone of the argument (none for null). Safe when given the description already held.
     void setLinkedTexture(const TextureInfo* texture);
+    // Takes a clone of the source's linked description (none when it has none). Nothing is cloned when this
+    // parameter already holds a copy of that very description: updates that pass descriptions on from one
+    // parameter to another then cost a comparison.
+    void copyLinkedTexture(const AParameter& source);
     void clearLinkedTexture();
+
+    // Changes whenever the parameter's name or linked description changes, and never comes back to a value
+    // it had: what is derived from the graph may be kept for as long as the stamp stays.
+    std::uint64_t graphStamp() const { return m_graphStamp; }
 
     void setName(const UnicodeString& name);
     const UnicodeString& getName() const { return m_name; }
@@ -63,10 +72,13 @@ protected:
 
 private:
     UnicodeString debugTextureAsString();
-    // Takes ownership of texture (may be null), deleting what was held before.
-    void adoptLinkedTexture(TextureInfo* texture);
+    // Takes ownership of texture (may be null), deleting what was held before; origin tells which adoption
+    // of an outside description it is a copy of.
+    void adoptLinkedTexture(TextureInfo* texture, std::uint64_t origin);
 
     TextureInfo* m_linkedTexture = nullptr;
+    std::uint64_t m_linkedOrigin = 0; // 0 with no description
+    std::uint64_t m_graphStamp;
     UnicodeString m_name;
 };
 
@@ -123,7 +135,7 @@ public:
             return true;
         }
         if (dynamic_cast<const ParameterTexture*>(source) != nullptr) {
-            setLinkedTexture(source->getLinkedTexture());
+            copyLinkedTexture(*source);
             return true;
         }
         return false;

@@ -61,13 +61,13 @@ bool CeramicWardMaterial::updateHandle()
     }
 
     ward_diffuse_color_.value() = linearizeColor(ceramic_color_.value());
-    copyLinkedTexture(ceramic_color_, ward_diffuse_color_);
+    ward_diffuse_color_.copyLinkedTexture(ceramic_color_);
 
     ward_normal0_enable_.value() = ceramic_pattern_.value() > 0;
     ward_normal0_amount_.value() = ceramic_pattern_amount_.value();
-    copyLinkedTexture(ceramic_pattern_map_, ward_normal0_map_);
+    ward_normal0_map_.copyLinkedTexture(ceramic_pattern_map_);
     // The pattern also modulates the specular colour; without one that texture stays as it was.
-    if (ceramic_pattern_.value() != 0) copyLinkedTexture(ceramic_pattern_map_, ward_specular_color_);
+    if (ceramic_pattern_.value() != 0) ward_specular_color_.copyLinkedTexture(ceramic_pattern_map_);
 
     ward_normal1_amount_.value() = ceramic_bump_amount_.value();
     ward_normal1_enable_.value() = false;
@@ -79,7 +79,7 @@ bool CeramicWardMaterial::updateHandle()
                        kCeramicProcedureTiling.z * metre};
     } else if (ceramic_bump_.value() == kCeramicBumpMap) {
         ward_normal1_enable_.value() = true;
-        copyLinkedTexture(ceramic_bump_map_, ward_normal1_map_);
+        ward_normal1_map_.copyLinkedTexture(ceramic_bump_map_);
     }
 
     ward_color_by_object_.value() = ceramic_color_by_object_.value();

@@ -76,7 +76,7 @@ AShader* ConcreteWardMaterial::instantiate() const
 bool ConcreteWardMaterial::updateHandle()
 {
     ward_diffuse_color_.value() = linearizeColor(concrete_color_.value());
-    copyLinkedTexture(concrete_color_, ward_diffuse_color_);
+    ward_diffuse_color_.copyLinkedTexture(concrete_color_);
 
     clear_ward_refl_hl_only();
     clear_ward_brdf90_reflectivity();
@@ -128,7 +128,7 @@ bool ConcreteWardMaterial::updateHandle()
         case ConcreteBump::BumpMap:
             ward_normal0_enable_.value() = concrete_bump_map_.hasLinkedTexture();
             ward_normal0_amount_.value() = concrete_bump_amount_.value();
-            copyLinkedTexture(concrete_bump_map_, ward_normal0_map_);
+            ward_normal0_map_.copyLinkedTexture(concrete_bump_map_);
             break;
         }
         assignWhenGiven(ward_brdf_curve_power_, finish->finalCurvePower);
@@ -143,7 +143,7 @@ bool ConcreteWardMaterial::updateHandle()
         break;
     case kBrightnessMap:
         ward_image_fade_enable_.value() = kImageFadeMap;
-        copyLinkedTexture(concrete_bm_map_, ward_image_fade_color_);
+        ward_image_fade_color_.copyLinkedTexture(concrete_bm_map_);
         break;
     default:
         clear_ward_image_fade_enable();

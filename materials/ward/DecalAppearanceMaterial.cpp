@@ -77,7 +77,7 @@ void DecalAppearanceMaterial::takeBaseNormalMaps(MarlMaterial& base)
         generic_bump_map_.setLinkedTexture(map.get());
         if (const Parameter<float>* amount = base.getNormalAmount0()) {
             if (amount->hasLinkedTexture())
-                generic_bump_amount_.setLinkedTexture(amount->getLinkedTexture());
+                generic_bump_amount_.copyLinkedTexture(*amount);
             else
                 generic_bump_amount_.value() = amount->value();
         }
@@ -88,7 +88,7 @@ void DecalAppearanceMaterial::takeBaseNormalMaps(MarlMaterial& base)
         ward_normal1_map_.setLinkedTexture(map.get());
         if (const Parameter<float>* amount = base.getNormalAmount1()) {
             if (amount->hasLinkedTexture())
-                ward_normal1_amount_.setLinkedTexture(amount->getLinkedTexture());
+                ward_normal1_amount_.copyLinkedTexture(*amount);
             else
                 ward_normal1_amount_.value() = amount->value();
         }

@@ -53,13 +53,13 @@ bool GenericWardMaterial::updateHandle()
                 lum::Vec4f{filter.x * glow.x, filter.y * glow.y, filter.z * glow.z, filter.w};
         }
     }
-    copyLinkedTexture(generic_self_illum_filter_map_, ward_additional_color_);
+    ward_additional_color_.copyLinkedTexture(generic_self_illum_filter_map_);
 
-    copyLinkedTexture(generic_refraction_translucency_weight_, ward_translucency_);
+    ward_translucency_.copyLinkedTexture(generic_refraction_translucency_weight_);
     ward_translucency_.value() = generic_refraction_translucency_weight_.value();
 
     // Only a positive transparency is written: a material once transparent stays so.
-    copyLinkedTexture(generic_transparency_, ward_transparent_);
+    ward_transparent_.copyLinkedTexture(generic_transparency_);
     if (generic_transparency_.value() > 0.0f) {
         ward_transparent_.value() = generic_transparency_.value();
         ward_is_transparent_.value() = true;
@@ -68,7 +68,7 @@ bool GenericWardMaterial::updateHandle()
     ward_diffuse_color_.value() = diffuse;
     ward_trans_ior_.value() = generic_refraction_index_.value();
     ward_use_diffuse_color_outside_texture_.value() = true;
-    copyLinkedTexture(generic_diffuse_, ward_diffuse_color_);
+    ward_diffuse_color_.copyLinkedTexture(generic_diffuse_);
 
     ward_is_metal_.value() = generic_is_metal_.value();
 
@@ -88,25 +88,25 @@ bool GenericWardMaterial::updateHandle()
     ward_brdf_curve_power_.value() = kGenericCurvePower;
     ward_brdf00_reflectivity_.value() = generic_reflectivity_at_0deg_.value();
     ward_transparency_image_fade_.value() = transparencyImageFade(generic_transparency_image_fade_.value());
-    copyLinkedTexture(generic_reflectivity_at_0deg_, ward_brdf00_reflectivity_);
+    ward_brdf00_reflectivity_.copyLinkedTexture(generic_reflectivity_at_0deg_);
 
     ward_brdf90_reflectivity_.value() = generic_reflectivity_at_90deg_.value();
-    copyLinkedTexture(generic_reflectivity_at_90deg_, ward_brdf90_reflectivity_);
+    ward_brdf90_reflectivity_.copyLinkedTexture(generic_reflectivity_at_90deg_);
 
     ward_glossiness_.value() = generic_glossiness_.value();
-    copyLinkedTexture(generic_glossiness_, ward_glossiness_);
+    ward_glossiness_.copyLinkedTexture(generic_glossiness_);
 
     ward_normal0_amount_.value() = generic_bump_amount_.value();
     ward_cosine_uses_bump_.value() = true;
-    copyLinkedTexture(generic_bump_amount_, ward_normal0_amount_);
+    ward_normal0_amount_.copyLinkedTexture(generic_bump_amount_);
 
     ward_normal0_enable_.value() = generic_bump_map_.hasLinkedTexture();
-    copyLinkedTexture(generic_bump_map_, ward_normal0_map_);
+    ward_normal0_map_.copyLinkedTexture(generic_bump_map_);
 
     // Without a cutout image the cutout map keeps its link; the switch alone turns it off.
     ward_cutout_enable_.value() = generic_cutout_opacity_.hasLinkedTexture();
     if (generic_cutout_opacity_.hasLinkedTexture())
-        copyLinkedTexture(generic_cutout_opacity_, ward_cutout_map_);
+        ward_cutout_map_.copyLinkedTexture(generic_cutout_opacity_);
 
     ward_color_by_object_.value() = color_by_object_.value();
     return AWardMaterial::updateHandle();

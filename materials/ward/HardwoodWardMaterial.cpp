@@ -76,7 +76,7 @@ bool HardwoodWardMaterial::updateHandle()
         clear_ward_image_fade_modulate_tint();
     }
 
-    copyLinkedTexture(hardwood_color_, ward_diffuse_color_);
+    ward_diffuse_color_.copyLinkedTexture(hardwood_color_);
 
     const int finishIndex = hardwood_finish_.value();
     const HardwoodFinish* finish = tableRow(kHardwoodFinishes, finishIndex);
@@ -116,10 +116,10 @@ bool HardwoodWardMaterial::updateHandle()
     if (imperfections == kImperfectionsFromWood && hardwood_color_.hasLinkedTexture()) {
         // The wood image doubles as its own bump image.
         ward_normal0_enable_.value() = true;
-        copyLinkedTexture(hardwood_color_, ward_normal0_map_);
+        ward_normal0_map_.copyLinkedTexture(hardwood_color_);
     } else if (imperfections == kImperfectionsFromImage) {
         ward_normal0_enable_.value() = true;
-        copyLinkedTexture(hardwood_imperfections_shader_, ward_normal0_map_);
+        ward_normal0_map_.copyLinkedTexture(hardwood_imperfections_shader_);
     } else {
         ward_normal0_enable_.value() = false;
     }

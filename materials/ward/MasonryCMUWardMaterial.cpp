@@ -55,7 +55,7 @@ AShader* MasonryCMUWardMaterial::instantiate() const
 bool MasonryCMUWardMaterial::updateHandle()
 {
     ward_diffuse_color_.value() = linearizeColor(masonrycmu_color_.value());
-    copyLinkedTexture(masonrycmu_color_, ward_diffuse_color_);
+    ward_diffuse_color_.copyLinkedTexture(masonrycmu_color_);
 
     ward_brdf00_reflectivity_.value() = kMasonryBrdf00Reflectivity;
     ward_refl_hl_only_.value() = kMasonryReflectionHighlightOnly;
@@ -72,9 +72,9 @@ bool MasonryCMUWardMaterial::updateHandle()
     if (masonrycmu_pattern_.value() != 0) {
         ward_normal0_amount_.value() = masonrycmu_pattern_height_.value();
         ward_normal0_enable_.value() = true;
-        copyLinkedTexture(masonrycmu_pattern_map_, ward_normal0_map_);
+        ward_normal0_map_.copyLinkedTexture(masonrycmu_pattern_map_);
         // The relief also masks the specular colour.
-        copyLinkedTexture(masonrycmu_pattern_map_, ward_specular_color_);
+        ward_specular_color_.copyLinkedTexture(masonrycmu_pattern_map_);
     }
 
     ward_color_by_object_.value() = masonrycmu_color_by_object_.value();

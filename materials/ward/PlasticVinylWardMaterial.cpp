@@ -63,7 +63,7 @@ bool PlasticVinylWardMaterial::updateHandle()
     const int application = plasticvinyl_application_.value();
 
     ward_diffuse_color_.value() = linearizeColor(plasticvinyl_color_.value());
-    copyLinkedTexture(plasticvinyl_color_, ward_diffuse_color_);
+    ward_diffuse_color_.copyLinkedTexture(plasticvinyl_color_);
 
     // Other types keep the transparency of an earlier transparent update; so does an application with no
     // transparency, rather than turning transparent at a strength it never chose.
@@ -89,12 +89,12 @@ bool PlasticVinylWardMaterial::updateHandle()
     if (plasticvinyl_bump_.value() > 0) {
         ward_normal0_amount_.value() = plasticvinyl_bump_amount_.value();
         ward_normal0_enable_.value() = true;
-        copyLinkedTexture(plasticvinyl_bump_map_, ward_normal0_map_);
+        ward_normal0_map_.copyLinkedTexture(plasticvinyl_bump_map_);
     }
     if (plasticvinyl_pattern_.value() > 0) {
         ward_normal1_amount_.value() = plasticvinyl_pattern_amount_.value();
         ward_normal1_enable_.value() = true;
-        copyLinkedTexture(plasticvinyl_pattern_map_, ward_normal1_map_);
+        ward_normal1_map_.copyLinkedTexture(plasticvinyl_pattern_map_);
     }
 
     ward_color_by_object_.value() = plasticvinyl_color_by_object_.value();

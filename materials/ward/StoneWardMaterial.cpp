@@ -55,7 +55,7 @@ AShader* StoneWardMaterial::instantiate() const
 bool StoneWardMaterial::updateHandle()
 {
     // Only the colour image reaches the Ward colour; its value stays as it is.
-    copyLinkedTexture(stone_color_, ward_diffuse_color_);
+    ward_diffuse_color_.copyLinkedTexture(stone_color_);
 
     const StoneReflectance* row = tableRow(kStoneTable, stone_application_.value());
     if (row != nullptr) {
@@ -72,7 +72,7 @@ bool StoneWardMaterial::updateHandle()
     if (stone_pattern_.value() != 0) {
         ward_normal0_enable_.value() = true;
         ward_normal0_amount_.value() = stone_pattern_amount_.value();
-        copyLinkedTexture(stone_pattern_map_, ward_normal0_map_);
+        ward_normal0_map_.copyLinkedTexture(stone_pattern_map_);
     }
 
     const int bump = stone_bump_.value();
@@ -92,7 +92,7 @@ bool StoneWardMaterial::updateHandle()
             relief.set_scale(lum::Vec2f{scale, scale});
             ward_normal1_map_.setLinkedTexture(&relief);
         } else if (bump == kBumpFromMap) {
-            copyLinkedTexture(stone_bump_map_, ward_normal1_map_);
+            ward_normal1_map_.copyLinkedTexture(stone_bump_map_);
         }
     }
 

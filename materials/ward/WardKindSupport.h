@@ -29,12 +29,6 @@ double usableLengthInDouble(double converted);
 // no infinity or NaN reaches the shader.
 float divideOrKeep(float value, float divisor);
 
-// Gives target a clone of the source's linked description, or none when the source has none.
-inline void copyLinkedTexture(const AParameter& source, AParameter& target)
-{
-    target.setLinkedTexture(source.getLinkedTexture());
-}
-
 // The row of a table for an index read from an asset; null for an index outside the table, so the values
 // the row would have set stay as they are.
 template <typename Row, std::size_t N> const Row* tableRow(const Row (&table)[N], int index)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -388,6 +390,64 @@ TEST(ParameterLinkedTexture, OwnDescriptionAndSelfAssignmentAreSafe)
 
         const ParameterTexture constructed;
         EXPECT_FALSE(constructed.hasLinkedTexture());
+    }
+    EXPECT_EQ(g_liveDescriptions, 0);
+}
+
+// Updates pass descriptions on from parameter to parameter; a copy already held is not cloned again, and
+// the stamp that caches of the graph rely on moves with every change and never comes back.
+TEST(ParameterLinkedTexture, CopiesAreClonedOnceAndStampsFollowEveryChange)
+{
+    std::set<std::uint64_t> stamps;
+    const auto freshStamp = [&stamps](const AParameter& parameter) {
+        return stamps.insert(parameter.graphStamp()).second;
+    };
+    {
+        const PlainDescription seven(7);
+        const PlainDescription eight(8);
+        ParameterTexture source;
+        Parameter<float> target = holding(1.0f);
+        EXPECT_TRUE(freshStamp(source));
+        EXPECT_TRUE(freshStamp(target));
+
+        source.setLinkedTexture(&seven);
+        target.copyLinkedTexture(source);
+        EXPECT_EQ(markerOf(target.getLinkedTexture()), 7);
+        EXPECT_TRUE(freshStamp(target));
+        const TextureInfo* held = target.getLinkedTexture();
+        const int live = g_liveDescriptions;
+
+        target.copyLinkedTexture(source);
+        Parameter<float> copied(target);
+        copied.copyLinkedTexture(source);
+        target.copyLinkedTexture(copied);
+        target = copied;
+        EXPECT_EQ(target.getLinkedTexture(), held) << "a copy of the same description is kept";
+        EXPECT_FALSE(freshStamp(target));
+        EXPECT_EQ(g_liveDescriptions, live + 1) << "only the copy constructor cloned";
+
+        // The same content linked again is another description: copies follow it.
+        source.setLinkedTexture(&seven);
+        target.copyLinkedTexture(source);
+        EXPECT_NE(target.getLinkedTexture(), held);
+        EXPECT_TRUE(freshStamp(target));
+
+        // A description of the target's own is replaced by the source's again.
+        target.setLinkedTexture(&eight);
+        EXPECT_TRUE(freshStamp(target));
+        target.copyLinkedTexture(source);
+        EXPECT_EQ(markerOf(target.getLinkedTexture()), 7);
+        EXPECT_TRUE(freshStamp(target));
+
+        source.clearLinkedTexture();
+        target.copyLinkedTexture(source);
+        EXPECT_FALSE(target.hasLinkedTexture());
+        EXPECT_TRUE(freshStamp(target));
+        target.copyLinkedTexture(source);
+        EXPECT_FALSE(freshStamp(target)) << "none copied onto none changes nothing";
+
+        target.setName(UnicodeString(L"renamed"));
+        EXPECT_TRUE(freshStamp(target));
     }
     EXPECT_EQ(g_liveDescriptions, 0);
 }
