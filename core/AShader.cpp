@@ -6,6 +6,7 @@
 #include "UlvoLumoraShaderInterface/TextureParameters.h"
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
+#include "core/ShaderGraphVisitor.h"
 #include "core/ShaderPreprocessor.h"
 #include "textures/ImageVersionScope.h"
 
@@ -13,6 +14,9 @@
 #include "lum/lum.h"
 
 #include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
 
@@ -39,6 +43,12 @@ struct AShader::Record {
     DestroyFunc destroyFunc = nullptr;
     // Keeps the textures of the interface's graphs alive between updates; released with the record.
     std::map<TextureParameters, TextureRef> textureTable;
+    // The graph description last written, and the linked parameters and stamps it was written from: most
+    // updates ask for it with the graphs unchanged.
+    UnicodeString graphDescription;
+    std::vector<std::pair<const AParameter*, std::uint64_t>> graphDescriptionStamps;
+    const ProceduralCodegen* graphDescriptionCodegen = nullptr;
+    std::vector<KeptGraphLeaves> graphLeaves;
 
     bool setResult(bool made, const UnicodeString& name)
     {
@@ -195,20 +205,44 @@ std::map<TextureParameters, TextureRef>& AShader::textureCache()
     return m_record->textureTable;
 }
 
+std::vector<KeptGraphLeaves>& AShader::keptGraphLeaves()
+{
+    return m_record->graphLeaves;
+}
+
 TextureRef AShader::createTextureHandle()
 {
     if (!initialized()) return TextureRef();
     return TextureRef(Texture::createUncachedHandle());
 }
 
-UnicodeString AShader::getShaderGraphDescription() const
+const UnicodeString& AShader::getShaderGraphDescription() const
 {
-    UnicodeString description;
+    static const UnicodeString none;
     const ProceduralCodegen* codegen = proceduralCodegen();
-    if (codegen == nullptr || codegen->parameterGraphName == nullptr) return description;
-    for (const AParameter* parameter : *this)
-        if (parameter->hasLinkedTexture()) description += codegen->parameterGraphName(parameter);
-    return description;
+    if (codegen == nullptr || codegen->parameterGraphName == nullptr) return none;
+
+    Record& kept = *m_record;
+    std::vector<std::pair<const AParameter*, std::uint64_t>>& stamps = kept.graphDescriptionStamps;
+    bool same = kept.graphDescriptionCodegen == codegen;
+    std::size_t linked = 0;
+    for (const AParameter* parameter : *this) {
+        if (!parameter->hasLinkedTexture()) continue;
+        same = same && linked < stamps.size() && stamps[linked].first == parameter &&
+               stamps[linked].second == parameter->graphStamp();
+        ++linked;
+    }
+    if (same && linked == stamps.size()) return kept.graphDescription;
+
+    kept.graphDescription.clear();
+    stamps.clear();
+    for (const AParameter* parameter : *this) {
+        if (!parameter->hasLinkedTexture()) continue;
+        kept.graphDescription += codegen->parameterGraphName(parameter);
+        stamps.emplace_back(parameter, parameter->graphStamp());
+    }
+    kept.graphDescriptionCodegen = codegen;
+    return kept.graphDescription;
 }
 
 lum::Vec3f AShader::as3f(const lum::Vec4f& value)

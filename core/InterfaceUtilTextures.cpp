@@ -178,23 +178,31 @@ void InterfaceUtil::applyProceduralUniforms(AShader* shaderInterface, lum::THand
 {
     if (shaderInterface == nullptr) return;
     std::map<TextureParameters, TextureRef>& textureTable = shaderInterface->textureCache();
-    for (const AParameter* parameter : *shaderInterface)
-        if (parameter->hasLinkedTexture()) applyShaderUniforms(*parameter, shaderHandle, textureTable);
+    // The leaves of each graph are collected again only when its parameter's stamp moved.
+    std::vector<KeptGraphLeaves>& kept = shaderInterface->keptGraphLeaves();
+    std::size_t linked = 0;
+    for (const AParameter* parameter : *shaderInterface) {
+        if (!parameter->hasLinkedTexture()) continue;
+        if (linked == kept.size()) kept.emplace_back();
+        KeptGraphLeaves& graph = kept[linked++];
+        if (graph.parameter != parameter || graph.stamp != parameter->graphStamp()) {
+            collectGraphLeaves(parameter, graph.leaves);
+            graph.parameter = parameter;
+            graph.stamp = parameter->graphStamp();
+        }
+        applyShaderUniforms(graph.leaves, shaderHandle, textureTable);
+    }
+    kept.resize(linked);
 }
 
-void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandle& shaderHandle,
+void InterfaceUtil::applyShaderUniforms(const std::vector<GraphLeaf>& leaves, lum::THandle& shaderHandle,
                                         std::map<TextureParameters, TextureRef>& textureTable)
 {
-    if (!parameter.hasLinkedTexture()) return;
-    // Every update of every material with a graph walks it here: the storage is kept per thread. It is
+    // Every update of every material with a graph binds it here: the storage is kept per thread. It is
     // taken out while in use, so a call made from inside this one would simply start with none.
-    thread_local std::vector<GraphLeaf> spareLeaves;
     thread_local std::vector<ResolvedLeaf> spareResolved;
-    std::vector<GraphLeaf> leaves;
     std::vector<ResolvedLeaf> resolved;
-    leaves.swap(spareLeaves);
     resolved.swap(spareResolved);
-    collectGraphLeaves(&parameter, leaves);
 
     // The textures first, so that none is made inside the shader's edit, and the graph's values in one
     // edit after them. A normal map's colour amount would scale its normals; once one is bound, amounts
@@ -225,7 +233,8 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
             // the one the entry holds, and once the file changed the entry must not keep the old image.
             if (!key.fileName.empty()) textureTable[key] = texture;
         } else if (kind == LeafUniformKind::Texture1D) {
-            const TextureParameters key(static_cast<const Parameter<texture1DData>*>(graphLeaf.leaf)->value());
+            const TextureParameters key(
+                static_cast<const Parameter<texture1DData>*>(graphLeaf.leaf)->value());
             if (AShader::initialized()) Texture::createNew(texture, key, AShader::imageReader());
             textureTable[key] = texture;
         }
@@ -239,13 +248,13 @@ void InterfaceUtil::applyShaderUniforms(const AParameter& parameter, lum::THandl
             if (resolved[i].neutralAmount)
                 shader->setUniform3f(name, lum::Vec3f{1.0f, 1.0f, 1.0f});
             else
-                applyUniformValue(*shader.get(), *leaf.leaf, leaf.kind, name, leaf.owner, resolved[i].texture);
+                applyUniformValue(*shader.get(), *leaf.leaf, leaf.kind, name, leaf.owner,
+                                  resolved[i].texture);
         }
     }
     // The kept storage must not keep the textures alive.
     for (ResolvedLeaf& entry : resolved)
         entry.texture.clear();
-    spareLeaves.swap(leaves);
     spareResolved.swap(resolved);
 }
 

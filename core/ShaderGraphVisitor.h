@@ -5,6 +5,7 @@
 
 #include "Ulvo/Objects.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,6 +121,13 @@ struct GraphLeaf {
     const TextureInfo* owner = nullptr; // the description whose parameter the leaf is
     std::string uniformName;            // narrow, as the generated declarations write it
     LeafUniformKind kind = LeafUniformKind::Unsupported;
+};
+// The leaves of one parameter's graph as an interface keeps them between updates: valid while the parameter
+// is the same and its graph stamp has not moved.
+struct KeptGraphLeaves {
+    const AParameter* parameter = nullptr;
+    std::uint64_t stamp = 0;
+    std::vector<GraphLeaf> leaves;
 };
 // The leaves of the parameter's graph, ordered by parameter identity like the maps of
 // ShaderGraphVisitor_GetUniforms, in one walk that builds each name from its parent's. The vector is

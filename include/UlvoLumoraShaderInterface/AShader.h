@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 // Lets the compiler check every message call. Inside the library a format that is not a literal fails the
 // build: outside text such as a path or a name is always an argument of a fixed format.
@@ -36,6 +37,7 @@ class TextureParameters;
 class TextureRef;
 class Texture;
 class InterfaceUtil;
+struct KeptGraphLeaves;
 class ALight;
 
 // How sRGB input colours are turned linear. The debug variable "LinearizationOverride" (0, 1 or 2)
@@ -144,8 +146,8 @@ protected:
     // A renderer texture outside the shared cache, for the interface to fill; empty before init.
     static TextureRef createTextureHandle();
     // The graph descriptions of the linked textures of every parameter, in name order, without separators;
-    // empty when no parameter links a texture.
-    UnicodeString getShaderGraphDescription() const;
+    // empty when no parameter links a texture. Valid until the next call.
+    const UnicodeString& getShaderGraphDescription() const;
     static lum::Vec3f as3f(const lum::Vec4f& value);
 
     // printf-style text, cut at 4095 bytes, handed to the host's callback under the message lock; dropped
@@ -166,6 +168,8 @@ private:
 
     // The textures the interface's linked textures use, kept alive for its lifetime.
     std::map<TextureParameters, TextureRef>& textureCache();
+    // The leaves of its graphs, one entry per linked parameter in parameter order.
+    std::vector<KeptGraphLeaves>& keptGraphLeaves();
     static AImageReader* imageReader();
     static bool initialized();
 

@@ -9,11 +9,13 @@
 #include "lum/types.h"
 
 #include <map>
+#include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
 
 class AParameter;
 class AShader;
+struct GraphLeaf;
 class TextureInfo;
 class TextureRef;
 
@@ -70,7 +72,8 @@ public:
                                                                            lum::Mat3f& transform);
 
 private:
-    static void applyShaderUniforms(const AParameter& parameter, lum::THandle& shaderHandle,
+    // Makes the textures of one parameter's graph and sends its values.
+    static void applyShaderUniforms(const std::vector<GraphLeaf>& leaves, lum::THandle& shaderHandle,
                                     std::map<TextureParameters, TextureRef>& textureTable);
 
     // The key of the bitmap's texture as built, with ref filled from the cache; a default key (empty file

@@ -17,14 +17,17 @@ namespace Ulvo::LumoraShaderInterface {
 // create makes the shader and answers whether it succeeded. True when the shader is ready. A failed create
 // forgets the record, so the next update creates again.
 template <typename Create>
-bool keepShaderForGraphs(UnicodeString graphs, bool shaderValid, UnicodeString& madeFor, Create&& create)
+bool keepShaderForGraphs(const UnicodeString& graphs, bool shaderValid, UnicodeString& madeFor,
+                         Create&& create)
 {
     if (shaderValid && graphs == madeFor) return true;
+    // Copied first: making the shader may ask for the description again, which rewrites what graphs shows.
+    UnicodeString made = graphs;
     if (!create()) {
         madeFor.clear();
         return false;
     }
-    madeFor = std::move(graphs);
+    madeFor = std::move(made);
     return true;
 }
 

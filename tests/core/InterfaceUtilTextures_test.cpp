@@ -384,6 +384,57 @@ TEST_F(InterfaceUtilTextures, LeavesTravelByTheirType)
     EXPECT_EQ(type[0].asInt(), 1);
 }
 
+// The leaves of each graph are kept between updates: every relink, unlink and change of kind is followed,
+// in whatever parameter order the linked ones come.
+TEST_F(InterfaceUtilTextures, KeptLeavesFollowEveryChangeOfTheGraphs)
+{
+    InterfacePtr shader(new TextureTestInterface());
+    const auto noiseOfScale = [](float scale) {
+        ulsi::TextureInfo_Noise noise;
+        noise.set_size(scale);
+        return noise;
+    };
+    ulsi::TextureInfo_Checker checker;
+    checker.set_soften(0.25f);
+    const TextureInfo_UnifiedBitmap wood = bitmap(L"wood.png");
+    const auto floatSent = [&shader](const char* name) {
+        const auto calls = callsNamed(shader, name);
+        return calls.empty() ? -1.0f : calls.back().asFloat();
+    };
+
+    shader->set_linked_texture_diffuse_map(&wood);
+    const ulsi::TextureInfo_Noise first = noiseOfScale(2.0f);
+    shader->set_linked_texture_pattern(&first);
+    shader->applyUniforms();
+    EXPECT_EQ(floatSent("u_pattern_Noise_size"), 2.0f);
+
+    const ulsi::TextureInfo_Noise second = noiseOfScale(3.0f);
+    shader->set_linked_texture_pattern(&second);
+    recorder::reset();
+    shader->applyUniforms();
+    EXPECT_EQ(floatSent("u_pattern_Noise_size"), 3.0f) << "same graph, new description";
+
+    // The first linked parameter goes: the pattern's graph moves to the first place.
+    shader->set_linked_texture_diffuse_map(nullptr);
+    recorder::reset();
+    shader->applyUniforms();
+    EXPECT_TRUE(callsNamed(shader, "u_diffuse_map_UnifiedBitmap_texture").empty());
+    EXPECT_EQ(floatSent("u_pattern_Noise_size"), 3.0f);
+
+    shader->set_linked_texture_pattern(&checker);
+    shader->set_linked_texture_rough_map(&first);
+    recorder::reset();
+    shader->applyUniforms();
+    EXPECT_TRUE(callsNamed(shader, "u_pattern_Noise_size").empty());
+    EXPECT_EQ(floatSent("u_pattern_Checker_soften"), 0.25f);
+    EXPECT_EQ(floatSent("u_rough_map_Noise_size"), 2.0f);
+
+    recorder::reset();
+    shader->applyUniforms();
+    EXPECT_EQ(floatSent("u_pattern_Checker_soften"), 0.25f) << "unchanged graphs are sent again";
+    EXPECT_EQ(floatSent("u_rough_map_Noise_size"), 2.0f);
+}
+
 TEST_F(InterfaceUtilTextures, BeforeStartValuesAreSentWithoutTextures)
 {
     InterfacePtr shader(new TextureTestInterface());
