@@ -139,6 +139,15 @@ TEST_F(PipelineConformance, GraphDescriptionOfTheLibraryRendersEveryLinkedGraph)
     shader->set_linked_texture_a_map(&bitmap);
     EXPECT_EQ(std::wstring(shader->getShaderGraphDescription().w_str()),
               L"a_map=UnifiedBitmap(),b_pattern=Noise(color1=Checker()),");
+
+    // Asked between changes, the description follows each relink and unlink.
+    shader->set_linked_texture_b_pattern(&checker);
+    EXPECT_EQ(std::wstring(shader->getShaderGraphDescription().w_str()),
+              L"a_map=UnifiedBitmap(),b_pattern=Checker(),");
+    shader->set_linked_texture_a_map(nullptr);
+    EXPECT_EQ(std::wstring(shader->getShaderGraphDescription().w_str()), L"b_pattern=Checker(),");
+    shader->set_linked_texture_b_pattern(nullptr);
+    EXPECT_TRUE(shader->getShaderGraphDescription().empty());
 }
 
 // Only a bitmap description's file name becomes a texture: a bump map's file name, readable or not, is sent
