@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Ulvo::LumoraShaderInterface {
 
@@ -33,7 +34,7 @@ const char* comparableName(const char* name)
 bool sameVarying(const AMaterial::varyingInfo& a, const AMaterial::varyingInfo& b)
 {
     const bool sameName = a.name() == nullptr || b.name() == nullptr ? a.name() == b.name()
-                                                                      : std::strcmp(a.name(), b.name()) == 0;
+                                                                     : std::strcmp(a.name(), b.name()) == 0;
     return sameName && a.type() == b.type() && a.interpretation() == b.interpretation();
 }
 
@@ -47,6 +48,22 @@ AMaterial::varyingInfo::varyingInfo(const char* name, vTypes type, vInterpretati
 AMaterial::varyingInfo::varyingInfo(const varyingInfo& other)
     : m_name(copyName(other.m_name)), m_type(other.m_type), m_interpretation(other.m_interpretation)
 {
+}
+
+AMaterial::varyingInfo::varyingInfo(varyingInfo&& other) noexcept
+    : m_name(std::exchange(other.m_name, nullptr)), m_type(other.m_type),
+      m_interpretation(other.m_interpretation)
+{
+}
+
+AMaterial::varyingInfo& AMaterial::varyingInfo::operator=(varyingInfo&& other) noexcept
+{
+    if (this == &other) return *this;
+    delete[] m_name;
+    m_name = std::exchange(other.m_name, nullptr);
+    m_type = other.m_type;
+    m_interpretation = other.m_interpretation;
+    return *this;
 }
 
 AMaterial::varyingInfo& AMaterial::varyingInfo::operator=(const varyingInfo& other)
@@ -86,7 +103,15 @@ AMaterial::varyingInfoData::~varyingInfoData() = default;
 
 void AMaterial::varyingInfoData::insert(const varyingInfo& info)
 {
-    m_entries.insert(info);
+    insert(varyingInfo(info));
+}
+
+void AMaterial::varyingInfoData::insert(varyingInfo&& info)
+{
+    // One allocation for what most materials read.
+    if (m_entries.capacity() == 0) m_entries.reserve(kMinimumVaryingCapacity);
+    const auto place = std::lower_bound(m_entries.begin(), m_entries.end(), info);
+    if (place == m_entries.end() || info < *place) m_entries.insert(place, std::move(info));
 }
 
 AMaterial::MaterialUpdateHint::~MaterialUpdateHint() = default;

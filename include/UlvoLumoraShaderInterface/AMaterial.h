@@ -11,7 +11,6 @@
 #include "lum/types.h"
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -47,7 +46,9 @@ public:
         varyingInfo() = default;
         varyingInfo(const char* name, vTypes type, vInterpretation interpretation);
         varyingInfo(const varyingInfo& other);
+        varyingInfo(varyingInfo&& other) noexcept;
         varyingInfo& operator=(const varyingInfo& other);
+        varyingInfo& operator=(varyingInfo&& other) noexcept;
         ~varyingInfo();
 
         bool operator==(const varyingInfo& other) const;
@@ -64,10 +65,11 @@ public:
         vInterpretation m_interpretation = VaryingGeneric;
     };
 
-    // The name-ordered set that returnVaryingInfo fills; a name already present is not added again.
+    // The name-ordered set that returnVaryingInfo fills; a name already present is not added again. Held in
+    // one sorted array: every update of every material fills one.
     class ULSI_API varyingInfoData {
     public:
-        using const_iterator = std::set<varyingInfo>::const_iterator;
+        using const_iterator = std::vector<varyingInfo>::const_iterator;
 
         varyingInfoData() = default;
         varyingInfoData(const varyingInfoData&) = default;
@@ -76,13 +78,14 @@ public:
 
         // The entry inserted first keeps its type and interpretation.
         void insert(const varyingInfo& info);
+        void insert(varyingInfo&& info);
 
         int size() const { return static_cast<int>(m_entries.size()); }
         const_iterator begin() const { return m_entries.begin(); }
         const_iterator end() const { return m_entries.end(); }
 
     private:
-        std::set<varyingInfo> m_entries;
+        std::vector<varyingInfo> m_entries;
     };
 
     // Tells a decal which material lies under it, for one update; the hint does not own the material.
