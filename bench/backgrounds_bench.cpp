@@ -7,6 +7,7 @@
 #include "UlvoLumoraShaderInterface/Backgrounds.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "bench/BenchSupport.h"
+#include "bench/UniformReplay.h"
 #include "core/AShaderLibrary.h"
 #include "support/InMemoryImageReader.h"
 
@@ -87,78 +88,6 @@ BackgroundPtr backgroundOf(Background kind)
     return nullptr;
 }
 
-// One step of what an update does to its shader: open or close an edit bracket, or one uniform call.
-struct Step {
-    enum Kind { Begin, End, Uniform } kind;
-    recorder::UniformCall call;
-};
-
-// The steps of one update on the background's shader, in order, from the renderer's record.
-std::vector<Step> stepsOfOneUpdate(ulsi::AShader& background)
-{
-    const lum::THandle shader = background.getHandle();
-    recorder::reset();
-    background.update();
-    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(shader);
-    std::vector<Step> steps;
-    std::size_t next = 0;
-    for (const recorder::CallEntry& entry : recorder::callLog()) {
-        if (entry.handle != shader) continue;
-        if (entry.op == "beginEdit") steps.push_back({Step::Begin, {}});
-        if (entry.op == "endEdit") steps.push_back({Step::End, {}});
-        if (entry.op.rfind("setUniform", 0) == 0 && next < calls.size())
-            steps.push_back({Step::Uniform, calls[next++]});
-    }
-    return steps;
-}
-
-void replay(lum::Shader* shader, const recorder::UniformCall& call)
-{
-    using K = recorder::UniformKind;
-    const char* name = call.name.c_str();
-    switch (call.kind) {
-    case K::Bool:
-        shader->setUniform1b(name, call.asBool());
-        break;
-    case K::Int:
-        shader->setUniform1i(name, call.asInt());
-        break;
-    case K::Float:
-        shader->setUniform1f(name, call.asFloat());
-        break;
-    case K::Float2:
-        shader->setUniform2f(name, call.asVec2f());
-        break;
-    case K::Int2:
-        shader->setUniform2i(name, call.asVec2i());
-        break;
-    case K::Float3:
-        shader->setUniform3f(name, call.asVec3f());
-        break;
-    case K::Float4:
-        shader->setUniform4f(name, call.asVec4f());
-        break;
-    case K::Float3x3:
-        shader->setUniform3x3f(name, call.transpose, call.asMat3f());
-        break;
-    case K::Float4x4:
-        shader->setUniform4x4f(name, call.transpose, call.asMat4f());
-        break;
-    case K::Texture1D:
-        shader->setUniformTexture1D(name, call.texture);
-        break;
-    case K::Texture2D:
-        shader->setUniformTexture2D(name, call.texture);
-        break;
-    case K::TextureCube:
-        shader->setUniformTextureCube(name, call.texture);
-        break;
-    case K::Float2Array:
-    case K::Float3Array:
-        break;
-    }
-}
-
 using ulsi_bench::forgetRendererHistory;
 
 void BM_LaterUpdate(benchmark::State& state, Background kind)
@@ -176,22 +105,16 @@ void BM_SameUniformCallsAlone(benchmark::State& state, Background kind)
 {
     BackgroundPtr background = backgroundOf(kind);
     if (!background->update()) state.SkipWithError("first update failed");
-    const std::vector<Step> steps = stepsOfOneUpdate(*background);
+    bool updated = false;
+    const std::vector<ulsi_bench::ShaderStep> steps = ulsi_bench::stepsOfOneUpdate(*background, updated);
+    if (!updated) state.SkipWithError("update failed");
     const lum::THandle handle = background->getHandle();
     std::int64_t iteration = 0;
     for (auto _ : state) {
-        lum::Shader* shader = nullptr;
-        for (const Step& step : steps) {
-            if (step.kind == Step::Begin) shader = lum::handle_internal::beginEditAs<lum::Shader>(handle);
-            if (step.kind == Step::End) lum::handle_internal::endEdit(handle);
-            if (step.kind == Step::Uniform && shader != nullptr) replay(shader, step.call);
-        }
+        ulsi_bench::replaySteps(handle, steps);
         forgetRendererHistory(state, iteration++);
     }
-    std::size_t uniforms = 0;
-    for (const Step& step : steps)
-        uniforms += step.kind == Step::Uniform ? 1 : 0;
-    state.counters["uniform_calls"] = static_cast<double>(uniforms);
+    state.counters["uniform_calls"] = static_cast<double>(ulsi_bench::uniformCount(steps));
 }
 
 BENCHMARK_CAPTURE(BM_LaterUpdate, SimpleWithImages, Background::SimpleWithImages);

@@ -8,6 +8,7 @@
 #include "UlvoLumoraShaderInterface/AssetMaterials.h"
 #include "UlvoLumoraShaderInterface/Texture.h"
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
+#include "UniformReplay.h"
 #include "materials/WaterWaveTexture.h"
 
 #include "lum/lum.h"
@@ -86,73 +87,21 @@ BENCHMARK_CAPTURE(BM_LaterUpdate, DielectricFourBitmaps, Subject::DielectricFour
 BENCHMARK_CAPTURE(BM_LaterUpdate, PaintPlain, Subject::PaintPlain);
 BENCHMARK_CAPTURE(BM_LaterUpdate, PaintBaseBitmap, Subject::PaintBaseBitmap);
 
-// One recorded call made again with its own setter and values.
-void replay(lum::Shader& shader, const recorder::UniformCall& call)
-{
-    using recorder::UniformKind;
-    const char* name = call.name.c_str();
-    switch (call.kind) {
-    case UniformKind::Bool:
-        shader.setUniform1b(name, call.asBool());
-        break;
-    case UniformKind::Int:
-        shader.setUniform1i(name, call.asInt());
-        break;
-    case UniformKind::Float:
-        shader.setUniform1f(name, call.asFloat());
-        break;
-    case UniformKind::Float2:
-        shader.setUniform2f(name, call.asVec2f());
-        break;
-    case UniformKind::Float3:
-        shader.setUniform3f(name, call.asVec3f());
-        break;
-    case UniformKind::Float4:
-        shader.setUniform4f(name, call.asVec4f());
-        break;
-    case UniformKind::Float3x3:
-        shader.setUniform3x3f(name, call.transpose, call.asMat3f());
-        break;
-    case UniformKind::Float4x4:
-        shader.setUniform4x4f(name, call.transpose, call.asMat4f());
-        break;
-    case UniformKind::Texture1D:
-        shader.setUniformTexture1D(name, call.texture);
-        break;
-    case UniformKind::Texture2D:
-        shader.setUniformTexture2D(name, call.texture);
-        break;
-    case UniformKind::Int2:
-        shader.setUniform2i(name, call.asVec2i());
-        break;
-    case UniformKind::TextureCube:
-        shader.setUniformTextureCube(name, call.texture);
-        break;
-    case UniformKind::Float2Array:
-    case UniformKind::Float3Array:
-        // These materials send no arrays.
-        break;
-    }
-}
-
-// Floor: the calls of one later update, same names, kinds and values, on the material's compiled shader.
+// Floor: the renderer calls of one later update (edit brackets and setters, same names, kinds and values),
+// made bare on the material's compiled shader.
 void BM_FloorSameUniformCalls(benchmark::State& state, Subject subject)
 {
     startLibrary();
     MaterialPtr material = materialOf(subject);
     if (!material->update()) state.SkipWithError("first update failed");
-    recorder::reset();
-    if (!material->update()) state.SkipWithError("second update failed");
-    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(material->getHandle());
-    state.counters["calls"] = static_cast<double>(calls.size());
+    bool updated = false;
+    const std::vector<ulsi_bench::ShaderStep> steps = ulsi_bench::stepsOfOneUpdate(*material, updated);
+    if (!updated) state.SkipWithError("second update failed");
+    state.counters["calls"] = static_cast<double>(ulsi_bench::uniformCount(steps));
     const lum::THandle handle = material->getHandle();
-    recorder::reset();
     std::int64_t iteration = 0;
     for (auto _ : state) {
-        if (auto* shader = lum::handle_internal::beginEditAs<lum::Shader>(handle))
-            for (const recorder::UniformCall& call : calls)
-                replay(*shader, call);
-        lum::handle_internal::endEdit(handle);
+        ulsi_bench::replaySteps(handle, steps);
         forgetRendererHistory(state, iteration++);
     }
 }
