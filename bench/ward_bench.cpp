@@ -291,6 +291,9 @@ void BM_WardLaterUpdate(benchmark::State& state, Subject subject)
     startLibrary();
     WardPtr material = filledMaterial(subject);
     if (!material->update()) state.SkipWithError("first update failed");
+    // From the history its floor starts from: without the records other benchmarks left, the renderer
+    // finds its objects in a small table.
+    lum::recorder::reset();
     for (auto _ : state) {
         if (!material->update()) state.SkipWithError("update failed");
     }
