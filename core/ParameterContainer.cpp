@@ -1,77 +1,39 @@
 #include "UlvoLumoraShaderInterface/ParameterContainer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
 
-namespace {
-
-// One registered name with its parameter. The name is held apart so that moving entries copies no text.
-struct OrderedParameter {
-    std::unique_ptr<UnicodeString> name;
-    AParameter* parameter;
-};
-
-// Ordered by UnicodeString's operator<: 16-bit units as unsigned numbers.
-bool nameBefore(const OrderedParameter& entry, const UnicodeString& name)
-{
-    return *entry.name < name;
-}
-
-} // namespace
-
-// One array in name order serves the lookups by name and the walks, which every update makes over every
-// parameter.
+// Two arrays in name order serve the lookups by name and the walks, which every update makes over every
+// parameter: parameters[i] is registered under *names[i]. Names are held apart so that moving entries copies
+// no text.
 struct ParameterContainer::Record {
-    std::vector<OrderedParameter> order;
+    std::vector<std::unique_ptr<UnicodeString>> names;
+    std::vector<AParameter*> parameters;
 
-    std::vector<OrderedParameter>::const_iterator find(const UnicodeString& name) const
+    // Where name is, or would be inserted, in name order (UnicodeString's operator<: 16-bit units as
+    // unsigned numbers).
+    std::size_t place(const UnicodeString& name) const
     {
-        const auto found = std::lower_bound(order.begin(), order.end(), name, nameBefore);
-        return found != order.end() && !(name < *found->name) ? found : order.end();
+        const auto before = [](const std::unique_ptr<UnicodeString>& entry, const UnicodeString& sought) {
+            return *entry < sought;
+        };
+        return static_cast<std::size_t>(std::lower_bound(names.begin(), names.end(), name, before) -
+                                        names.begin());
+    }
+    bool holds(std::size_t index, const UnicodeString& name) const
+    {
+        return index < names.size() && !(name < *names[index]);
+    }
+    AParameter* find(const UnicodeString& name) const
+    {
+        const std::size_t index = place(name);
+        return holds(index, name) ? parameters[index] : nullptr;
     }
 };
-
-struct ParameterContainer::iterator::Position {
-    const OrderedParameter* at;
-};
-
-// ---- iterator
-
-ParameterContainer::iterator::iterator(std::unique_ptr<Position> position) : m_position(std::move(position))
-{
-}
-
-ParameterContainer::iterator::iterator(const iterator& other)
-    : m_position(std::make_unique<Position>(*other.m_position))
-{
-}
-
-ParameterContainer::iterator& ParameterContainer::iterator::operator=(const iterator& other)
-{
-    *m_position = *other.m_position;
-    return *this;
-}
-
-ParameterContainer::iterator::~iterator() = default;
-
-ParameterContainer::iterator& ParameterContainer::iterator::operator++()
-{
-    ++m_position->at;
-    return *this;
-}
-
-bool ParameterContainer::iterator::operator!=(const iterator& other) const
-{
-    return m_position->at != other.m_position->at;
-}
-
-AParameter* ParameterContainer::iterator::operator*() const
-{
-    return m_position->at->parameter;
-}
 
 // ---- ParameterContainer
 
@@ -83,33 +45,34 @@ void ParameterContainer::set(const Ulvo::Marl::IAssetAdapter& adapter,
                              halvard::platform::data::units::tUnit unit,
                              Ulvo::Kivo::ETextureResolution resolution)
 {
-    for (const OrderedParameter& entry : m_record->order)
-        entry.parameter->set(adapter, unit, resolution);
+    for (AParameter* parameter : m_record->parameters)
+        parameter->set(adapter, unit, resolution);
 }
 
 void ParameterContainer::addParameter(UnicodeString name, AParameter* parameter)
 {
-    // Every entry must lead to a parameter: the walks above dereference it.
+    // Every entry must lead to a parameter: the walks dereference it.
     if (parameter == nullptr) return;
     parameter->setName(name);
-    std::vector<OrderedParameter>& order = m_record->order;
-    const auto position = std::lower_bound(order.begin(), order.end(), name, nameBefore);
-    if (position != order.end() && !(name < *position->name))
-        position->parameter = parameter;
-    else
-        order.insert(position, OrderedParameter{std::make_unique<UnicodeString>(name), parameter});
+    Record& record = *m_record;
+    const std::size_t index = record.place(name);
+    if (record.holds(index, name)) {
+        record.parameters[index] = parameter;
+        return;
+    }
+    const auto offset = static_cast<std::ptrdiff_t>(index);
+    record.names.insert(record.names.begin() + offset, std::make_unique<UnicodeString>(std::move(name)));
+    record.parameters.insert(record.parameters.begin() + offset, parameter);
 }
 
 AParameter* ParameterContainer::getParameter(UnicodeString name)
 {
-    const auto found = m_record->find(name);
-    return found != m_record->order.end() ? found->parameter : nullptr;
+    return m_record->find(name);
 }
 
 const AParameter* ParameterContainer::getParameter(UnicodeString name) const
 {
-    const auto found = m_record->find(name);
-    return found != m_record->order.end() ? found->parameter : nullptr;
+    return m_record->find(name);
 }
 
 bool ParameterContainer::getParameter(UnicodeString name, AParameter* output) const
@@ -135,20 +98,20 @@ bool ParameterContainer::setParameter(const char* name, const AParameter* source
 bool ParameterContainer::copyParameters(const ParameterContainer& other)
 {
     bool allCopied = true;
-    for (const OrderedParameter& entry : other.m_record->order)
-        allCopied = setParameter(*entry.name, entry.parameter) && allCopied;
+    const Record& source = *other.m_record;
+    for (std::size_t i = 0; i < source.names.size(); ++i)
+        allCopied = setParameter(*source.names[i], source.parameters[i]) && allCopied;
     return allCopied;
 }
 
 ParameterContainer::iterator ParameterContainer::begin() const
 {
-    return iterator(std::make_unique<iterator::Position>(iterator::Position{m_record->order.data()}));
+    return iterator(m_record->parameters.data());
 }
 
 ParameterContainer::iterator ParameterContainer::end() const
 {
-    const std::vector<OrderedParameter>& order = m_record->order;
-    return iterator(std::make_unique<iterator::Position>(iterator::Position{order.data() + order.size()}));
+    return iterator(m_record->parameters.data() + m_record->parameters.size());
 }
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -17,23 +17,23 @@ namespace Ulvo::LumoraShaderInterface {
 // as the deriving object. Containers are not copied: values move between them through copyParameters.
 class ULSI_API ParameterContainer {
 public:
-    // A position in the name map, in name order.
+    // A position in the name map, in name order. Every update walks every parameter: the steps are inline
+    // and a walk allocates nothing.
     class ULSI_API iterator {
     public:
-        iterator(const iterator& other);
-        iterator& operator=(const iterator& other);
-        ~iterator();
-
-        iterator& operator++();
-        bool operator!=(const iterator& other) const;
+        iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return m_at != other.m_at; }
         // The parameter registered at this position; its name is getName().
-        AParameter* operator*() const;
+        AParameter* operator*() const { return *m_at; }
 
     private:
         friend class ParameterContainer;
-        struct Position;
-        explicit iterator(std::unique_ptr<Position> position);
-        std::unique_ptr<Position> m_position;
+        explicit iterator(AParameter* const* at) : m_at(at) {}
+        AParameter* const* m_at;
     };
 
     ParameterContainer();
