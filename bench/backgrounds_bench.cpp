@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 

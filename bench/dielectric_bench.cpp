@@ -1,7 +1,7 @@
 // Later updates of the dielectric, the water and the metallic paint, each beside a floor measured in the same
 // run: the water with waves beside its wave texture alone (the 512 x 512 image is the cost), the dielectric
-// and the paint beside a replay of the very uniform calls their update sends, made straight on the stand-in
-// renderer in one edit bracket.
+// and the paint beside a replay of the very renderer calls their update makes (its edit brackets and uniform
+// setters), made straight on the stand-in renderer.
 
 #include "BenchSupport.h"
 #include "UlvoLumoraShaderInterface/AShader.h"
