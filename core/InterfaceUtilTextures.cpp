@@ -81,6 +81,20 @@ void applyUniformValue(lum::Shader& shader, const AParameter& leaf, LeafUniformK
     }
 }
 
+TextureParameters bitmapKey(const TextureInfo_UnifiedBitmap& bitmap, int channels, bool linearize)
+{
+    TextureParameters key(bitmap.get_fileName(), bitmap.get_invert(), bitmap.get_isCube());
+    key.repeatU = bitmap.get_repeatU();
+    key.repeatV = bitmap.get_repeatV();
+    key.channels = channels;
+    const lum::Vec3f gain = bitmap.get_gain();
+    key.gain[0] = gain.x;
+    key.gain[1] = gain.y;
+    key.gain[2] = gain.z;
+    key.linearize = linearize;
+    return key;
+}
+
 // What the first pass over a graph's leaves settles for the second, which sends.
 struct ResolvedLeaf {
     TextureRef texture;
@@ -101,16 +115,8 @@ StatusCode InterfaceUtil::createTexture(TextureRef& ref, const TextureInfo_Unifi
         ref.clear();
         return StatusTextureFailed;
     }
-    TextureParameters key(bitmap->get_fileName(), bitmap->get_invert(), bitmap->get_isCube());
-    key.repeatU = bitmap->get_repeatU();
-    key.repeatV = bitmap->get_repeatV();
-    key.channels = channels;
-    const lum::Vec3f gain = bitmap->get_gain();
-    key.gain[0] = gain.x;
-    key.gain[1] = gain.y;
-    key.gain[2] = gain.z;
-    key.linearize = linearize;
-    return Texture::createNew(ref, key, AShader::imageReader());
+    // Made in the argument's place: a key copied on every update of every map costs more than the lookup.
+    return Texture::createNew(ref, bitmapKey(*bitmap, channels, linearize), AShader::imageReader());
 }
 
 StatusCode InterfaceUtil::createTexture(TextureRef& ref, const TextureParameters& key)
@@ -219,15 +225,10 @@ void InterfaceUtil::applyShaderUniforms(const std::vector<GraphLeaf>& leaves, lu
                                  ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(graphLeaf.owner)
                                  : nullptr;
         if (bitmap != nullptr) {
-            TextureParameters key(UnicodeString(), false, false);
-            if (containsAny(name, kNormalMapUniforms)) {
-                normalSwitch = true;
-                key = createRuntimeTexture(texture, bitmap, true, false, false);
-            } else if (containsAny(name, kValueMapUniforms)) {
-                key = createRuntimeTexture(texture, bitmap, false, false, false);
-            } else {
-                key = createRuntimeTexture(texture, bitmap, false, false, true);
-            }
+            const bool normalMap = containsAny(name, kNormalMapUniforms);
+            normalSwitch = normalSwitch || normalMap;
+            const bool colour = !normalMap && !containsAny(name, kValueMapUniforms);
+            const TextureParameters key = createRuntimeTexture(texture, bitmap, normalMap, false, colour);
             // An empty file name: no texture was made, and there is nothing to keep. The key carries no
             // version, so the table's entry takes the texture just made: while the file is unchanged it is
             // the one the entry holds, and once the file changed the entry must not keep the old image.

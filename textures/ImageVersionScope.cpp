@@ -2,6 +2,7 @@
 
 #include "UlvoLumoraShaderInterface/AImageReader.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Ulvo::LumoraShaderInterface {
@@ -14,10 +15,15 @@ struct KnownVersion {
     UnicodeString version;
 };
 
-// An update binds a handful of images: a search of a short list beats any index.
+// An update binds a handful of images: a search of a short list beats any index. The entries outlive the
+// scope that filled them, unused, so that the next update's answers are copied into texts that already
+// have their room.
 struct ThreadVersions {
     bool open = false;
     std::vector<KnownVersion> known;
+    std::size_t used = 0;
+    // The answer outside a scope, valid until the next question on the thread.
+    UnicodeString last;
 };
 
 ThreadVersions& threadVersions()
@@ -38,18 +44,29 @@ ImageVersionScope::~ImageVersionScope()
     if (!m_outermost) return;
     ThreadVersions& versions = threadVersions();
     versions.open = false;
-    versions.known.clear();
+    versions.used = 0;
 }
 
-UnicodeString imageVersionOf(const AImageReader& reader, const UnicodeString& path)
+const UnicodeString& imageVersionOf(const AImageReader& reader, const UnicodeString& path)
 {
     ThreadVersions& versions = threadVersions();
-    if (!versions.open) return reader.imageVersionIdentifier(path);
-    for (const KnownVersion& known : versions.known)
+    if (!versions.open) {
+        versions.last = reader.imageVersionIdentifier(path);
+        return versions.last;
+    }
+    for (std::size_t i = 0; i < versions.used; ++i) {
+        const KnownVersion& known = versions.known[i];
         if (known.reader == &reader && known.path == path) return known.version;
-    UnicodeString version = reader.imageVersionIdentifier(path);
-    versions.known.push_back({&reader, path, version});
-    return version;
+    }
+    // Asked before the entry is taken: a reader that opens a scope of its own inside the call finds the
+    // list as it was.
+    const UnicodeString version = reader.imageVersionIdentifier(path);
+    if (versions.used == versions.known.size()) versions.known.push_back({nullptr, UnicodeString(), UnicodeString()});
+    KnownVersion& known = versions.known[versions.used++];
+    known.reader = &reader;
+    known.path = path;
+    known.version = version;
+    return known.version;
 }
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -21,7 +21,8 @@ private:
     bool m_outermost;
 };
 
-// The reader's version identifier of the file, once per open scope; asked every time outside one.
-UnicodeString imageVersionOf(const AImageReader& reader, const UnicodeString& path);
+// The reader's version identifier of the file, once per open scope; asked every time outside one. Valid until
+// the next question on the thread or the close of the outermost scope.
+const UnicodeString& imageVersionOf(const AImageReader& reader, const UnicodeString& path);
 
 } // namespace Ulvo::LumoraShaderInterface

@@ -122,7 +122,9 @@ int swprintf_s(wchar_t* buffer, std::size_t size, const wchar_t* format, ...)
 int wstat(const wchar_t* path, StatRecord* record)
 {
     if (!path || !record) return EINVAL;
-    std::string narrow;
+    // Hosts ask for the status of their images on every update: the text keeps its room between calls.
+    thread_local std::string narrow;
+    narrow.clear();
     if (!toUtf8(path, narrow)) return EINVAL;
     struct stat status;
     if (::stat(narrow.c_str(), &status) != 0) return errno != 0 ? errno : ENOENT;
