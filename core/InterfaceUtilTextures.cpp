@@ -8,6 +8,7 @@
 #include "core/AShaderLibrary.h"
 #include "core/EditBracket.h"
 #include "core/ShaderGraphVisitor.h"
+#include "textures/TextureRequest.h"
 
 #include "lum/lum.h"
 
@@ -95,12 +96,32 @@ TextureParameters bitmapKey(const TextureInfo_UnifiedBitmap& bitmap, int channel
     return key;
 }
 
-// What the first pass over a graph's leaves settles for the second, which sends.
-struct ResolvedLeaf {
-    TextureRef texture;
-    // A normal map came before: the leaf's bitmap amount is sent neutral.
-    bool neutralAmount = false;
-};
+// What the graph's textures are asked for by, and which amounts are sent neutral, settled once per graph: a
+// leaf's description stays the same while its parameter's stamp does. A normal map's colour amount would
+// scale its normals; once one comes, amounts are sent neutral.
+void keepGraphTextures(KeptGraphLeaves& graph)
+{
+    graph.textures.clear();
+    graph.neutralAmount.assign(graph.leaves.size(), false);
+    bool normalSwitch = false;
+    for (std::size_t i = 0; i < graph.leaves.size(); ++i) {
+        const GraphLeaf& leaf = graph.leaves[i];
+        const std::string& name = leaf.uniformName;
+        const auto* bitmap = leaf.kind == LeafUniformKind::Texture2D
+                                 ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(leaf.owner)
+                                 : nullptr;
+        if (bitmap != nullptr) {
+            const bool normalMap = containsAny(name, kNormalMapUniforms);
+            normalSwitch = normalSwitch || normalMap;
+            const bool colour = !normalMap && !containsAny(name, kValueMapUniforms);
+            graph.textures.push_back({i, runtimeTextureKey(*bitmap, normalMap, false, colour)});
+        } else if (leaf.kind == LeafUniformKind::Texture1D) {
+            graph.textures.push_back(
+                {i, TextureParameters(static_cast<const Parameter<texture1DData>*>(leaf.leaf)->value())});
+        }
+        graph.neutralAmount[i] = normalSwitch && name.find("UnifiedBitmap_amount") != std::string::npos;
+    }
+}
 
 } // namespace
 
@@ -115,8 +136,7 @@ StatusCode InterfaceUtil::createTexture(TextureRef& ref, const TextureInfo_Unifi
         ref.clear();
         return StatusTextureFailed;
     }
-    // Made in the argument's place: a key copied on every update of every map costs more than the lookup.
-    return Texture::createNew(ref, bitmapKey(*bitmap, channels, linearize), AShader::imageReader());
+    return requestTexture(ref, bitmapKey(*bitmap, channels, linearize), AShader::imageReader());
 }
 
 StatusCode InterfaceUtil::createTexture(TextureRef& ref, const TextureParameters& key)
@@ -125,7 +145,7 @@ StatusCode InterfaceUtil::createTexture(TextureRef& ref, const TextureParameters
         ref.clear();
         return StatusNotInitialized;
     }
-    return Texture::createNew(ref, key, AShader::imageReader());
+    return requestTexture(ref, key, AShader::imageReader());
 }
 
 StatusCode InterfaceUtil::createTexture(TextureRef& ref, UnicodeString fileName,
@@ -141,7 +161,7 @@ StatusCode InterfaceUtil::createTexture(TextureRef& ref, UnicodeString fileName,
     key.repeatU = repeatU;
     key.repeatV = repeatV;
     key.linearize = linearize;
-    return Texture::createNew(ref, key, AShader::imageReader());
+    return requestTexture(ref, key, AShader::imageReader());
 }
 
 bool InterfaceUtil::UpdateTexture(TextureRef& ref, const TextureInfo* info, lum::Mat3f& transform,
@@ -193,70 +213,56 @@ void InterfaceUtil::applyProceduralUniforms(AShader* shaderInterface, lum::THand
         KeptGraphLeaves& graph = kept[linked++];
         if (graph.parameter != parameter || graph.stamp != parameter->graphStamp()) {
             collectGraphLeaves(parameter, graph.leaves);
+            keepGraphTextures(graph);
             graph.parameter = parameter;
             graph.stamp = parameter->graphStamp();
         }
-        applyShaderUniforms(graph.leaves, shaderHandle, textureTable);
+        applyShaderUniforms(graph, shaderHandle, textureTable);
     }
     kept.resize(linked);
 }
 
-void InterfaceUtil::applyShaderUniforms(const std::vector<GraphLeaf>& leaves, lum::THandle& shaderHandle,
+void InterfaceUtil::applyShaderUniforms(const KeptGraphLeaves& graph, lum::THandle& shaderHandle,
                                         std::map<TextureParameters, TextureRef>& textureTable)
 {
     // Every update of every material with a graph binds it here: the storage is kept per thread. It is
     // taken out while in use, so a call made from inside this one would simply start with none.
-    thread_local std::vector<ResolvedLeaf> spareResolved;
-    std::vector<ResolvedLeaf> resolved;
-    resolved.swap(spareResolved);
+    thread_local std::vector<TextureRef> spareTextures;
+    std::vector<TextureRef> textures;
+    textures.swap(spareTextures);
 
     // The textures first, so that none is made inside the shader's edit, and the graph's values in one
-    // edit after them. A normal map's colour amount would scale its normals; once one is bound, amounts
-    // are sent neutral.
-    resolved.resize(leaves.size());
-    bool normalSwitch = false;
-    for (std::size_t i = 0; i < leaves.size(); ++i) {
-        const GraphLeaf& graphLeaf = leaves[i];
-        const std::string& name = graphLeaf.uniformName;
-        TextureRef& texture = resolved[i].texture;
-
-        const LeafUniformKind kind = graphLeaf.kind;
-        const auto* bitmap = kind == LeafUniformKind::Texture2D
-                                 ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(graphLeaf.owner)
-                                 : nullptr;
-        if (bitmap != nullptr) {
-            const bool normalMap = containsAny(name, kNormalMapUniforms);
-            normalSwitch = normalSwitch || normalMap;
-            const bool colour = !normalMap && !containsAny(name, kValueMapUniforms);
-            const TextureParameters key = createRuntimeTexture(texture, bitmap, normalMap, false, colour);
-            // An empty file name: no texture was made, and there is nothing to keep. The key carries no
-            // version, so the table's entry takes the texture just made: while the file is unchanged it is
-            // the one the entry holds, and once the file changed the entry must not keep the old image.
-            if (!key.fileName.empty()) textureTable[key] = texture;
-        } else if (kind == LeafUniformKind::Texture1D) {
-            const TextureParameters key(
-                static_cast<const Parameter<texture1DData>*>(graphLeaf.leaf)->value());
-            if (AShader::initialized()) Texture::createNew(texture, key, AShader::imageReader());
-            textureTable[key] = texture;
+    // edit after them.
+    const std::vector<GraphLeaf>& leaves = graph.leaves;
+    textures.resize(leaves.size());
+    for (const KeptGraphLeaves::TextureRequest& request : graph.textures) {
+        TextureRef& texture = textures[request.leaf];
+        const bool made =
+            AShader::initialized() && requestTexture(texture, request.key, AShader::imageReader()) == StatusSuccess;
+        if (request.key.isOneDimensional()) {
+            textureTable[request.key] = texture;
+        } else if (made && !request.key.fileName.empty()) {
+            // Without a file name nothing was made, and there is nothing to keep. The key carries no version,
+            // so the table's entry takes the texture just made: while the file is unchanged it is the one the
+            // entry holds, and once the file changed the entry must not keep the old image.
+            textureTable[request.key] = texture;
         }
-        resolved[i].neutralAmount = normalSwitch && name.find("UnifiedBitmap_amount") != std::string::npos;
     }
     {
         EditBracket<lum::Shader> shader(shaderHandle);
         for (std::size_t i = 0; shader && i < leaves.size(); ++i) {
             const GraphLeaf& leaf = leaves[i];
             const char* name = leaf.uniformName.c_str();
-            if (resolved[i].neutralAmount)
+            if (graph.neutralAmount[i])
                 shader->setUniform3f(name, lum::Vec3f{1.0f, 1.0f, 1.0f});
             else
-                applyUniformValue(*shader.get(), *leaf.leaf, leaf.kind, name, leaf.owner,
-                                  resolved[i].texture);
+                applyUniformValue(*shader.get(), *leaf.leaf, leaf.kind, name, leaf.owner, textures[i]);
         }
     }
     // The kept storage must not keep the textures alive.
-    for (ResolvedLeaf& entry : resolved)
-        entry.texture.clear();
-    spareResolved.swap(resolved);
+    for (TextureRef& texture : textures)
+        texture.clear();
+    spareTextures.swap(textures);
 }
 
 bool InterfaceUtil::UsePrecompiledShaders()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UlvoLumoraShaderInterface/TextureParameters.h"
 #include "UlvoLumoraShaderInterface/UnicodeString.h"
 #include "core/ShaderPreprocessor.h"
 
@@ -125,9 +126,17 @@ struct GraphLeaf {
 // The leaves of one parameter's graph as an interface keeps them between updates: valid while the parameter
 // is the same and its graph stamp has not moved.
 struct KeptGraphLeaves {
+    // The key a texture leaf's texture is asked for by: a function of the leaf alone.
+    struct TextureRequest {
+        std::size_t leaf;
+        TextureParameters key;
+    };
+
     const AParameter* parameter = nullptr;
     std::uint64_t stamp = 0;
     std::vector<GraphLeaf> leaves;
+    std::vector<TextureRequest> textures; // in leaf order
+    std::vector<bool> neutralAmount;      // per leaf: its bitmap amount is sent neutral
 };
 // The leaves of the parameter's graph, ordered by parameter identity like the maps of
 // ShaderGraphVisitor_GetUniforms, in one walk that builds each name from its parent's. The vector is

@@ -3,6 +3,8 @@
 #include "UlvoLumoraShaderInterface/AShader.h"
 #include "UlvoLumoraShaderInterface/Texture.h"
 
+#include "textures/TextureRequest.h"
+
 namespace Ulvo::LumoraShaderInterface {
 
 namespace {
@@ -12,6 +14,8 @@ TextureParameters emptyFileKey()
 {
     return TextureParameters(UnicodeString(), false, false);
 }
+
+} // namespace
 
 TextureParameters runtimeTextureKey(const TextureInfo_UnifiedBitmap& bitmap, bool heightToNormal,
                                     bool floatNormals, bool linearize)
@@ -39,8 +43,6 @@ TextureParameters runtimeTextureKey(const TextureInfo_UnifiedBitmap& bitmap, boo
     return key;
 }
 
-} // namespace
-
 TextureParameters InterfaceUtil::createRuntimeTexture(TextureRef& ref,
                                                       const TextureInfo_UnifiedBitmap* bitmap,
                                                       bool heightToNormal, bool floatNormals, bool linearize)
@@ -51,7 +53,7 @@ TextureParameters InterfaceUtil::createRuntimeTexture(TextureRef& ref,
     }
     const TextureParameters key = runtimeTextureKey(*bitmap, heightToNormal, floatNormals, linearize);
     // The key as built, not with the cache's own adjustments (version, linearization switch).
-    if (Texture::createNew(ref, key, AShader::imageReader()) == StatusSuccess) return key;
+    if (requestTexture(ref, key, AShader::imageReader()) == StatusSuccess) return key;
     return emptyFileKey();
 }
 

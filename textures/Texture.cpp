@@ -9,6 +9,7 @@
 #include "textures/ImageConversions.h"
 #include "textures/ImageVersionScope.h"
 #include "textures/TextureKeyOrder.h"
+#include "textures/TextureRequest.h"
 
 #include "lum/lum.h"
 
@@ -367,12 +368,25 @@ Texture* Texture::createUncachedHandle()
 
 StatusCode Texture::createNew(TextureRef& ref, TextureParameters key, AImageReader* reader)
 {
+    return requestTexture(ref, key, reader);
+}
+
+StatusCode requestTexture(TextureRef& ref, const TextureParameters& request, AImageReader* reader)
+{
     // A host without a reader sees the test image where its textures land.
     if (reader == nullptr) reader = DummyImageReader::shared();
-    const bool oneDimensional = key.isOneDimensional();
+    const bool oneDimensional = request.isOneDimensional();
+    // The key is looked up as a view of the request with its version and linearization: a later update finds
+    // its texture without copying the key, which is copied only to be kept.
+    TextureKeyView view(request);
     // Asked without the lock: the reader allows it, and the lock is not held over file-system calls.
-    if (!oneDimensional) key.versionId = imageVersionOf(*reader, key.fileName);
-    if (!Library::textureLinearization()) key.linearize = false;
+    const UnicodeString* version = nullptr;
+    if (!oneDimensional) {
+        version = &imageVersionOf(*reader, request.fileName);
+        view.versionId = version->units();
+        view.versionIdLength = version->length();
+    }
+    if (!Library::textureLinearization()) view.options.linearize = false;
 
     // Filled under the lock; ref takes it after the lock is released, so that the texture ref held before
     // can be dropped without the lock (the host's lock need not be recursive).
@@ -380,11 +394,16 @@ StatusCode Texture::createNew(TextureRef& ref, TextureParameters key, AImageRead
     StatusCode status = StatusSuccess;
     {
         std::lock_guard<ALock> guard(textureLock());
-        CacheEntry::Cache& cache = CacheEntry::s_textureCache;
-        const CacheEntry::Cache::iterator found = cache.find(CacheLookup(key));
+        using Cache = Texture::CacheEntry::Cache;
+        Cache& cache = Texture::CacheEntry::s_textureCache;
+        const Cache::iterator found = cache.find(CacheLookup(view));
         if (found != cache.end()) {
             result = &found->second.texture;
         } else {
+            // Copied before the reader is called: the version lies in storage that a later question reuses.
+            TextureParameters key(request);
+            if (version != nullptr) key.versionId = *version;
+            key.linearize = view.options.linearize;
             lum::TextureDescriptor descriptor;
             TexelBuffers buffers;
             int width = 0;
@@ -410,13 +429,13 @@ StatusCode Texture::createNew(TextureRef& ref, TextureParameters key, AImageRead
                     width = reader->getWidth();
                     reader->discardAll();
                 }
-                const CacheEntry::Cache::iterator entry =
+                const Cache::iterator entry =
                     cache
                         .emplace(std::piecewise_construct, std::forward_as_tuple(key),
                                  std::forward_as_tuple(handle, width, height))
                         .first;
                 Texture& texture = entry->second.texture;
-                CacheEntry::keepEntry(texture, entry);
+                Texture::CacheEntry::keepEntry(texture, entry);
                 result = &texture;
             }
         }

@@ -15,7 +15,7 @@ namespace Ulvo::LumoraShaderInterface {
 
 class AParameter;
 class AShader;
-struct GraphLeaf;
+struct KeptGraphLeaves;
 class TextureInfo;
 class TextureRef;
 
@@ -73,7 +73,7 @@ public:
 
 private:
     // Makes the textures of one parameter's graph and sends its values.
-    static void applyShaderUniforms(const std::vector<GraphLeaf>& leaves, lum::THandle& shaderHandle,
+    static void applyShaderUniforms(const KeptGraphLeaves& graph, lum::THandle& shaderHandle,
                                     std::map<TextureParameters, TextureRef>& textureTable);
 
     // The key of the bitmap's texture as built, with ref filled from the cache; a default key (empty file

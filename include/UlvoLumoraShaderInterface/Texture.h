@@ -45,6 +45,8 @@ public:
 private:
     // A cached texture's place in the cache, defined with the cache.
     struct CacheEntry;
+    // The library's own road to the cache, for keys it keeps.
+    friend StatusCode requestTexture(TextureRef& ref, const TextureParameters& request, AImageReader* reader);
 
     Texture();
     Texture(lum::THandle handle, int width, int height, bool cached);
