@@ -8,8 +8,6 @@
 #include "UlvoLumoraShaderInterface/TextureInfoBitmap.h"
 #include "bench/BenchSupport.h"
 #include "bench/UniformReplay.h"
-#include "core/AShaderLibrary.h"
-#include "support/InMemoryImageReader.h"
 
 #include "lum/lum.h"
 #include "lum/recorder.h"
@@ -36,21 +34,9 @@ ulsi::TextureInfo_UnifiedBitmap bitmapOf(const wchar_t* path)
     return bitmap;
 }
 
-void startLibrary()
-{
-    static ulsi_test::InMemoryImageReader reader;
-    static const bool started = [] {
-        for (const wchar_t* path : {L"picture.png", L"sky.png"})
-            reader.addImage(
-                ulsi::UnicodeString(path),
-                ulsi_test::InMemoryImage::generate(64, 48, 3, ulsi::AImageReader::PixelDataInt8,
-                                                   [](int x, int y, int c) { return (x + y + c) % 256; }));
-        ulsi::AShader::init(&reader, ulsi::UnicodeString(), nullptr, nullptr, nullptr, nullptr);
-        ulsi::usePrecompiledShaders.set("false");
-        return true;
-    }();
-    (void)started;
-}
+// The library's test reader serves every path. A reader of this file's own would replace the one the other
+// benchmarks of the run start the library with, whichever of them ran first.
+using ulsi_bench::startLibrary;
 
 // Each background as a host would leave it between frames: with its images and a tiled frame.
 BackgroundPtr backgroundOf(Background kind)
