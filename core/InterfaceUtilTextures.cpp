@@ -82,6 +82,7 @@ void applyUniformValue(lum::Shader& shader, const AParameter& leaf, LeafUniformK
     }
 }
 
+// The key of a material map's image.
 TextureParameters bitmapKey(const TextureInfo_UnifiedBitmap& bitmap, int channels, bool linearize)
 {
     TextureParameters key(bitmap.get_fileName(), bitmap.get_invert(), bitmap.get_isCube());
@@ -237,8 +238,8 @@ void InterfaceUtil::applyShaderUniforms(const KeptGraphLeaves& graph, lum::THand
     textures.resize(leaves.size());
     for (const KeptGraphLeaves::TextureRequest& request : graph.textures) {
         TextureRef& texture = textures[request.leaf];
-        const bool made =
-            AShader::initialized() && requestTexture(texture, request.key, AShader::imageReader()) == StatusSuccess;
+        const bool made = AShader::initialized() &&
+                          requestTexture(texture, request.key, AShader::imageReader()) == StatusSuccess;
         if (request.key.isOneDimensional()) {
             textureTable[request.key] = texture;
         } else if (made && !request.key.fileName.empty()) {

@@ -58,10 +58,11 @@ const UnicodeString& imageVersionOf(const AImageReader& reader, const UnicodeStr
         const KnownVersion& known = versions.known[i];
         if (known.reader == &reader && known.path == path) return known.version;
     }
-    // Asked before the entry is taken: a reader that opens a scope of its own inside the call finds the
-    // list as it was.
+    // Asked before an entry is taken: should the reader's call come back into the library, what it adds to
+    // the list does not move the entry filled here.
     const UnicodeString version = reader.imageVersionIdentifier(path);
-    if (versions.used == versions.known.size()) versions.known.push_back({nullptr, UnicodeString(), UnicodeString()});
+    if (versions.used == versions.known.size())
+        versions.known.push_back({nullptr, UnicodeString(), UnicodeString()});
     KnownVersion& known = versions.known[versions.used++];
     known.reader = &reader;
     known.path = path;
