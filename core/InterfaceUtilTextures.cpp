@@ -82,21 +82,6 @@ void applyUniformValue(lum::Shader& shader, const AParameter& leaf, LeafUniformK
     }
 }
 
-// The key of a material map's image.
-TextureParameters bitmapKey(const TextureInfo_UnifiedBitmap& bitmap, int channels, bool linearize)
-{
-    TextureParameters key(bitmap.get_fileName(), bitmap.get_invert(), bitmap.get_isCube());
-    key.repeatU = bitmap.get_repeatU();
-    key.repeatV = bitmap.get_repeatV();
-    key.channels = channels;
-    const lum::Vec3f gain = bitmap.get_gain();
-    key.gain[0] = gain.x;
-    key.gain[1] = gain.y;
-    key.gain[2] = gain.z;
-    key.linearize = linearize;
-    return key;
-}
-
 // What the graph's textures are asked for by, and which amounts are sent neutral, settled once per graph: a
 // leaf's description stays the same while its parameter's stamp does. A normal map's colour amount would
 // scale its normals; once one comes, amounts are sent neutral.

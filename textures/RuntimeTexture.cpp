@@ -17,11 +17,25 @@ TextureParameters emptyFileKey()
 
 } // namespace
 
+TextureParameters bitmapKey(const TextureInfo_UnifiedBitmap& bitmap, int channels, bool linearize)
+{
+    TextureParameters key(bitmap.get_fileName(), bitmap.get_invert(), bitmap.get_isCube());
+    key.repeatU = bitmap.get_repeatU();
+    key.repeatV = bitmap.get_repeatV();
+    key.channels = channels;
+    const lum::Vec3f gain = bitmap.get_gain();
+    key.gain[0] = gain.x;
+    key.gain[1] = gain.y;
+    key.gain[2] = gain.z;
+    key.linearize = linearize;
+    return key;
+}
+
 TextureParameters runtimeTextureKey(const TextureInfo_UnifiedBitmap& bitmap, bool heightToNormal,
                                     bool floatNormals, bool linearize)
 {
-    TextureParameters key(bitmap.get_fileName(), false, false);
     if (heightToNormal) {
+        TextureParameters key(bitmap.get_fileName(), false, false);
         // A normal map made from the image's heights: the bitmap's colour settings do not apply to it.
         key.heightToNormal = true;
         key.bumpScale = 1.0f;
@@ -30,17 +44,7 @@ TextureParameters runtimeTextureKey(const TextureInfo_UnifiedBitmap& bitmap, boo
         key.normalFormat = floatNormals ? 1 : 0;
         return key;
     }
-    key.invert = bitmap.get_invert();
-    key.isCube = bitmap.get_isCube();
-    key.repeatU = bitmap.get_repeatU();
-    key.repeatV = bitmap.get_repeatV();
-    const lum::Vec3f gain = bitmap.get_gain();
-    key.gain[0] = gain.x;
-    key.gain[1] = gain.y;
-    key.gain[2] = gain.z;
-    key.channels = 3;
-    key.linearize = linearize;
-    return key;
+    return bitmapKey(bitmap, 3, linearize);
 }
 
 TextureParameters InterfaceUtil::createRuntimeTexture(TextureRef& ref,
