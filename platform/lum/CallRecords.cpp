@@ -46,7 +46,8 @@ recorder::UniformCall PackedUniform::unpack(int status) const
             call.name = m_longName;
     }
     call.kind = m_kind;
-    const std::uint32_t* numbers = m_floatCount + m_intCount > kInlineNumbers ? m_moreNumbers.data() : m_numbers;
+    const std::uint32_t* numbers =
+        m_floatCount + m_intCount > kInlineNumbers ? m_moreNumbers.data() : m_numbers;
     call.floats.resize(m_floatCount);
     if (m_floatCount > 0) std::memcpy(call.floats.data(), numbers, sizeof(float) * m_floatCount);
     call.ints.resize(m_intCount);
@@ -58,53 +59,156 @@ recorder::UniformCall PackedUniform::unpack(int status) const
     return call;
 }
 
+std::uint64_t ByteQueue::append(std::size_t size)
+{
+    if (m_back - m_front + size > m_buffer.size()) grow(size);
+    const std::uint64_t position = m_back;
+    m_back += size;
+    return position;
+}
+
+void ByteQueue::write(std::uint64_t position, const void* bytes, std::size_t size)
+{
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    while (size > 0) {
+        const std::size_t at = static_cast<std::size_t>(position & (m_buffer.size() - 1));
+        const std::size_t chunk = std::min(size, m_buffer.size() - at);
+        std::memcpy(m_buffer.data() + at, from, chunk);
+        from += chunk;
+        position += chunk;
+        size -= chunk;
+    }
+}
+
+void ByteQueue::read(std::uint64_t position, void* into, std::size_t size) const
+{
+    auto* to = static_cast<unsigned char*>(into);
+    while (size > 0) {
+        const std::size_t at = static_cast<std::size_t>(position & (m_buffer.size() - 1));
+        const std::size_t chunk = std::min(size, m_buffer.size() - at);
+        std::memcpy(to, m_buffer.data() + at, chunk);
+        to += chunk;
+        position += chunk;
+        size -= chunk;
+    }
+}
+
+void ByteQueue::grow(std::size_t atLeast)
+{
+    const std::uint64_t used = m_back - m_front;
+    std::size_t size = std::max<std::size_t>(m_buffer.size(), std::size_t(1) << 16);
+    while (size < used + atLeast)
+        size *= 2;
+    std::vector<unsigned char> bigger(size);
+    // Positions keep their meaning: each live byte moves to its position in the larger buffer.
+    for (std::uint64_t position = m_front; position < m_back;) {
+        const std::size_t from = static_cast<std::size_t>(position & (m_buffer.size() - 1));
+        const std::size_t to = static_cast<std::size_t>(position & (size - 1));
+        const std::size_t chunk = std::min<std::size_t>(
+            {static_cast<std::size_t>(m_back - position), m_buffer.size() - from, size - to});
+        std::memcpy(bigger.data() + to, m_buffer.data() + from, chunk);
+        position += chunk;
+    }
+    m_buffer.swap(bigger);
+}
+
 CallLog::Call& CallLog::append(const char* op, THandle handle, int status)
 {
+    if (m_calls.size() == recorder::kCallLogCapacity) {
+        m_calls.popFront();
+        m_bytes.releaseBefore(m_calls.empty() ? m_bytes.back() : m_calls.front().bytes);
+    }
     Call& call = m_calls.pushBack();
-    call.sequence = m_next++;
+    ++m_next;
     call.op = op;
     call.handle = handle;
     call.status = status;
     call.detail = Detail::None;
+    call.textLength = 0;
+    call.bytes = m_bytes.back();
     return call;
 }
 
-void CallLog::add(const char* op, THandle handle, std::string detail, int status)
+void CallLog::add(const char* op, THandle handle, std::string_view detail, int status)
 {
     Call& call = append(op, handle, status);
-    // Most calls have no detail; the row's own text is then not touched at all.
     if (detail.empty()) return;
-    call.detail = Detail::Owned;
-    call.ownedDetail = std::move(detail);
+    call.detail = Detail::Text;
+    call.textLength = static_cast<std::uint32_t>(detail.size());
+    call.bytes = m_bytes.append(detail.size());
+    m_bytes.write(call.bytes, detail.data(), detail.size());
 }
 
-std::uint64_t CallLog::addUniform(const char* op, THandle handle, const UniformArguments& arguments, int status)
+std::uint64_t CallLog::addUniform(const char* op, THandle handle, const UniformArguments& arguments,
+                                  int status)
 {
     Call& call = append(op, handle, status);
+    static_assert(sizeof(float) == 4 && sizeof(int) == 4, "numbers are 4 bytes");
+    const std::size_t floatBytes = 4 * static_cast<std::size_t>(arguments.floatCount);
+    const std::size_t intBytes = 4 * static_cast<std::size_t>(arguments.intCount);
     call.detail = Detail::Uniform;
-    call.uniformCall.assign(arguments);
-    return call.sequence;
+    call.kind = arguments.kind;
+    call.hasName = arguments.name != nullptr;
+    call.transpose = arguments.transpose;
+    call.textLength = static_cast<std::uint32_t>(arguments.nameLength);
+    call.floatCount = static_cast<std::uint32_t>(arguments.floatCount);
+    call.intCount = static_cast<std::uint32_t>(arguments.intCount);
+    call.count = arguments.count;
+    call.texture = arguments.texture;
+    std::uint64_t position = m_bytes.append(arguments.nameLength + floatBytes + intBytes);
+    call.bytes = position;
+    m_bytes.write(position, arguments.name, arguments.nameLength);
+    position += arguments.nameLength;
+    m_bytes.write(position, arguments.floats, floatBytes);
+    m_bytes.write(position + floatBytes, arguments.ints, intBytes);
+    return m_next - 1;
 }
 
 const CallLog::Call* CallLog::find(std::uint64_t number) const
 {
     // Calls are numbered without gaps, so the position is a subtraction.
-    if (m_calls.empty() || number < m_calls.front().sequence || number >= m_next) return nullptr;
-    return &m_calls[static_cast<std::size_t>(number - m_calls.front().sequence)];
+    const std::uint64_t oldest = m_next - m_calls.size();
+    if (number < oldest || number >= m_next) return nullptr;
+    return &m_calls[static_cast<std::size_t>(number - oldest)];
+}
+
+recorder::UniformCall CallLog::unpack(const Call& row) const
+{
+    recorder::UniformCall call;
+    if (row.hasName) call.name = text(row);
+    call.kind = row.kind;
+    call.floats.resize(row.floatCount);
+    call.ints.resize(row.intCount);
+    const std::uint64_t numbers = row.bytes + row.textLength;
+    m_bytes.read(numbers, call.floats.data(), 4 * std::size_t(row.floatCount));
+    m_bytes.read(numbers + 4 * std::uint64_t(row.floatCount), call.ints.data(),
+                 4 * std::size_t(row.intCount));
+    call.texture = row.texture;
+    call.transpose = row.transpose;
+    call.count = row.count;
+    call.status = row.status;
+    return call;
+}
+
+std::string CallLog::text(const Call& call) const
+{
+    std::string text(call.textLength, '\0');
+    m_bytes.read(call.bytes, text.data(), text.size());
+    return text;
 }
 
 std::optional<recorder::UniformCall> CallLog::uniformCall(std::uint64_t number) const
 {
     const Call* call = find(number);
     if (!call || call->detail != Detail::Uniform) return std::nullopt;
-    return call->uniformCall.unpack(call->status);
+    return unpack(*call);
 }
 
 std::vector<recorder::CallEntry> CallLog::since(std::uint64_t mark) const
 {
     std::vector<recorder::CallEntry> entries;
-    if (m_calls.empty() || mark >= m_next) return entries;
-    const std::uint64_t oldest = m_calls.front().sequence;
+    const std::uint64_t oldest = m_next - m_calls.size();
+    if (mark >= m_next) return entries;
     const std::size_t from = mark <= oldest ? 0 : static_cast<std::size_t>(mark - oldest);
     entries.reserve(m_calls.size() - from);
     for (std::size_t i = from; i < m_calls.size(); ++i) {
@@ -113,15 +217,15 @@ std::vector<recorder::CallEntry> CallLog::since(std::uint64_t mark) const
         entry.op = call.op;
         entry.handle = call.handle;
         entry.status = call.status;
-        entry.sequence = call.sequence;
+        entry.sequence = oldest + i;
         switch (call.detail) {
         case Detail::None:
             break;
-        case Detail::Owned:
-            entry.detail = call.ownedDetail;
+        case Detail::Text:
+            entry.detail = text(call);
             break;
         case Detail::Uniform:
-            entry.detail = uniformCallDetail(call.uniformCall.unpack(call.status), call.uniformCall.hasName());
+            entry.detail = uniformCallDetail(unpack(call), call.hasName);
             break;
         }
         entry.line = entry.op + " " + handleText(call.handle);
@@ -134,6 +238,7 @@ std::vector<recorder::CallEntry> CallLog::since(std::uint64_t mark) const
 void CallLog::clear()
 {
     m_calls.clear();
+    m_bytes.releaseBefore(m_bytes.back());
 }
 
 void UniformIndex::build(const std::vector<recorder::UniformDeclaration>& declarations)

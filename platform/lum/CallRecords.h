@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +34,8 @@ public:
     T& pushBack()
     {
         if (m_size == m_items.size() && m_items.size() < m_capacity) {
-            std::rotate(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head), m_items.end());
+            std::rotate(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head),
+                        m_items.end());
             m_head = 0;
             m_items.emplace_back();
             return m_items[m_size++];
@@ -77,9 +78,9 @@ struct UniformArguments {
     int count = 1;
 };
 
-// One setter call as the log keeps it. Names and components of the usual
-// size lie in the row itself; longer ones use the row's own buffers, which a
-// reused row keeps, so recording allocates nothing in the long run.
+// The last accepted call of one uniform. Names and components of the usual
+// size lie in place; longer ones use its own buffers, which it keeps, so
+// setting the uniform again allocates nothing.
 class PackedUniform {
 public:
     void assign(const UniformArguments& call);
@@ -90,8 +91,6 @@ private:
     static constexpr std::size_t kInlineName = 48;
     static constexpr std::size_t kInlineNumbers = 16; // a 4 x 4 matrix
 
-    // A log row is cold memory when it is written: assign only stores into
-    // it, and the fields a usual call writes come first.
     std::uint32_t m_nameLength = 0;
     std::uint32_t m_floatCount = 0;
     std::uint32_t m_intCount = 0;
@@ -106,14 +105,37 @@ private:
     std::vector<std::uint32_t> m_moreNumbers;
 };
 
+// Bytes in arrival order over a power-of-two buffer, addressed by positions
+// that only grow. The oldest are let go by moving the front; the buffer grows
+// rather than overwrite a byte still in use.
+class ByteQueue {
+public:
+    // Room for size more bytes at the back; returns the position of the first.
+    std::uint64_t append(std::size_t size);
+    void write(std::uint64_t position, const void* bytes, std::size_t size);
+    void read(std::uint64_t position, void* into, std::size_t size) const;
+    void releaseBefore(std::uint64_t position) { m_front = position; }
+    std::uint64_t back() const { return m_back; }
+
+private:
+    void grow(std::size_t atLeast);
+
+    std::vector<unsigned char> m_buffer;
+    std::uint64_t m_front = 0;
+    std::uint64_t m_back = 0;
+};
+
 // The process-wide call log: the last kCallLogCapacity calls in order, each
 // numbered by the count of calls made before it since the process started.
+// A row is small and fixed; a call's name, numbers or detail text follow one
+// another in one byte queue, so a setter writes about two cache lines, in
+// order, and the log's memory follows what was called.
 class CallLog {
 public:
     CallLog() : m_calls(recorder::kCallLogCapacity) {}
 
     // Detail formatted by the caller (calls off the hot path).
-    void add(const char* op, THandle handle, std::string detail, int status);
+    void add(const char* op, THandle handle, std::string_view detail, int status);
     // Returns the call's number.
     std::uint64_t addUniform(const char* op, THandle handle, const UniformArguments& call, int status);
 
@@ -125,22 +147,31 @@ public:
     void clear();
 
 private:
-    enum class Detail : std::uint8_t { None, Owned, Uniform };
-    // Written without reading the reused row first (see PackedUniform).
+    enum class Detail : std::uint8_t { None, Text, Uniform };
+    // Written without reading the reused row first.
     struct Call {
-        std::uint64_t sequence = 0;
-        const char* op = "";
-        THandle handle = 0;
-        int status = recorder::StatusOk;
-        Detail detail = Detail::None;
-        PackedUniform uniformCall;
-        std::string ownedDetail;
+        const char* op;
+        THandle handle;
+        int status;
+        Detail detail;
+        recorder::UniformKind kind;
+        bool hasName;
+        bool transpose;
+        std::uint32_t textLength; // bytes of the name or of the detail text
+        std::uint64_t bytes;      // position of the name or text, then the floats, then the ints
+        std::uint32_t floatCount;
+        std::uint32_t intCount;
+        int count;
+        THandle texture;
     };
     Call& append(const char* op, THandle handle, int status);
     // The call of that number, or null.
     const Call* find(std::uint64_t number) const;
+    recorder::UniformCall unpack(const Call& call) const;
+    std::string text(const Call& call) const;
 
     Ring<Call> m_calls;
+    ByteQueue m_bytes;
     std::uint64_t m_next = 0;
 };
 

@@ -100,9 +100,9 @@ std::string handleText(THandle handle)
     return std::string(name) + ":" + std::to_string(handleIndex(handle));
 }
 
-void logCall(Renderer& state, const char* op, THandle handle, std::string detail, int status)
+void logCall(Renderer& state, const char* op, THandle handle, std::string_view detail, int status)
 {
-    state.log.add(op, handle, std::move(detail), status);
+    state.log.add(op, handle, detail, status);
 }
 
 ObjectRecord* liveRecordForCall(Renderer& state, THandle handle, const char* op)

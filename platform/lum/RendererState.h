@@ -42,8 +42,8 @@ struct ObjectRecord {
     std::unique_ptr<Instance> object;
     bool live = true;
     int editDepth = 0;
-    recorder::ShaderState shader; // its uniformCalls stay empty: the log holds them
-    UniformIndex uniformIndex;    // over shader.uniforms
+    recorder::ShaderState shader;            // its uniformCalls stay empty: the log holds them
+    UniformIndex uniformIndex;               // over shader.uniforms
     std::vector<AcceptedValue> lastAccepted; // by index of shader.uniforms
     Ring<std::uint64_t> uniformCalls{recorder::kCallLogCapacity}; // numbers of the setter calls in the log
     recorder::TextureState texture;
@@ -87,7 +87,7 @@ ObjectMap::iterator eraseRecord(Renderer& state, ObjectMap::iterator record);
 std::string handleText(THandle handle);
 // op is a constant text. The detail is formatted by the caller; keep that off
 // the paths that run on every update (see CallLog).
-void logCall(Renderer& state, const char* op, THandle handle, std::string detail, int status);
+void logCall(Renderer& state, const char* op, THandle handle, std::string_view detail, int status);
 
 // The record of a live object for an object call, or null (logged with
 // StatusDeadObject). Counts the call when no bracket of the object is open.

@@ -42,8 +42,8 @@ protected:
     }
     void compile()
     {
-        const std::string text = "shader H : material\nuniform float u_a;\nuniform float " + nameOfLength(48) +
-                                 ";\nuniform float " + nameOfLength(49) +
+        const std::string text = "shader H : material\nuniform float u_a;\nuniform float " +
+                                 nameOfLength(48) + ";\nuniform float " + nameOfLength(49) +
                                  ";\nuniform float3 u_five[5];\nuniform float3 u_six[6];\n"
                                  "uniform float4x4 u_m;\n";
         ASSERT_EQ(m_shader->compile("H", text.c_str(), nullptr), 0);
@@ -108,6 +108,32 @@ TEST_F(LumHistory, TheLogKeepsItsNewestEntriesAndReusedRowsShowOnlyTheirOwnCall)
     EXPECT_EQ(log.back().line, "setUniform1f " + shader + " \"u_a\" (7) -> 0");
     // The shader's own list is read from the log, so it holds what the log holds.
     EXPECT_EQ(recorder::uniformCalls(m_handle).size(), recorder::kCallLogCapacity - 2);
+}
+
+// The log's bytes wrap around its buffer in a long run; a call larger than the room left must grow
+// the buffer without moving or losing the calls still kept on both sides of the wrap.
+TEST_F(LumHistory, ACallLargerThanTheRoomLeftKeepsTheCallsBeforeIt)
+{
+    compile();
+    for (std::size_t i = 0; i < recorder::kCallLogCapacity + 10; ++i)
+        m_shader->setUniform1f(nameOfLength(49).c_str(), float(i));
+    std::vector<Vec3f> values(200000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = {float(i), 0.5f, -float(i)};
+    m_shader->setUniform3fv("u_six", static_cast<int>(values.size()), values.data()); // refused, still kept
+    m_shader->setUniform1f("u_a", 7.0f);
+
+    const std::vector<recorder::UniformCall> calls = recorder::uniformCalls(m_handle);
+    ASSERT_EQ(calls.size(), recorder::kCallLogCapacity);
+    EXPECT_EQ(calls.front().name, nameOfLength(49));
+    EXPECT_EQ(calls.front().asFloat(), 12.0f);
+    const recorder::UniformCall& large = calls[calls.size() - 2];
+    EXPECT_EQ(large.status, recorder::StatusTypeMismatch);
+    ASSERT_EQ(large.floats.size(), 3 * values.size());
+    EXPECT_EQ(large.floats[3 * values.size() - 3], float(values.size() - 1));
+    EXPECT_EQ(calls[calls.size() - 3].asFloat(), float(recorder::kCallLogCapacity + 9));
+    EXPECT_EQ(calls.back().name, "u_a");
+    EXPECT_EQ(calls.back().asFloat(), 7.0f);
 }
 
 TEST_F(LumHistory, SequenceMarksFindTheCallsOfAPieceOfWork)
