@@ -8,19 +8,14 @@
 
 namespace lum::detail {
 
-void PackedUniform::assign(const UniformArguments& call)
+static_assert(sizeof(float) == sizeof(std::uint32_t) && sizeof(int) == sizeof(std::uint32_t),
+              "numbers are 32 bits");
+
+void AcceptedValue::assign(const UniformArguments& call)
 {
-    const std::size_t length = call.nameLength;
-    m_hasName = call.name != nullptr;
-    m_nameLength = static_cast<std::uint32_t>(length);
-    if (length <= kInlineName)
-        std::memcpy(m_name, call.name ? call.name : "", length);
-    else
-        m_longName.assign(call.name, length);
-    static_assert(sizeof(float) == sizeof(std::uint32_t) && sizeof(int) == sizeof(std::uint32_t),
-                  "numbers are 32 bits");
     const auto floats = static_cast<std::size_t>(call.floatCount);
     const auto ints = static_cast<std::size_t>(call.intCount);
+    m_set = true;
     m_floatCount = static_cast<std::uint32_t>(floats);
     m_intCount = static_cast<std::uint32_t>(ints);
     std::uint32_t* into = m_numbers;
@@ -36,15 +31,10 @@ void PackedUniform::assign(const UniformArguments& call)
     m_texture = call.texture;
 }
 
-recorder::UniformCall PackedUniform::unpack(int status) const
+recorder::UniformCall AcceptedValue::unpack(const std::string& name) const
 {
     recorder::UniformCall call;
-    if (m_hasName) {
-        if (m_nameLength <= kInlineName)
-            call.name.assign(m_name, m_nameLength);
-        else
-            call.name = m_longName;
-    }
+    call.name = name;
     call.kind = m_kind;
     const std::uint32_t* numbers =
         m_floatCount + m_intCount > kInlineNumbers ? m_moreNumbers.data() : m_numbers;
@@ -55,7 +45,6 @@ recorder::UniformCall PackedUniform::unpack(int status) const
     call.texture = m_texture;
     call.transpose = m_transpose;
     call.count = m_count;
-    call.status = status;
     return call;
 }
 
@@ -143,7 +132,6 @@ std::uint64_t CallLog::addUniform(const char* op, THandle handle, const UniformA
                                   int status)
 {
     Call& call = append(op, handle, status);
-    static_assert(sizeof(float) == 4 && sizeof(int) == 4, "numbers are 4 bytes");
     const std::size_t floatBytes = 4 * static_cast<std::size_t>(arguments.floatCount);
     const std::size_t intBytes = 4 * static_cast<std::size_t>(arguments.intCount);
     call.detail = Detail::Uniform;
@@ -155,12 +143,18 @@ std::uint64_t CallLog::addUniform(const char* op, THandle handle, const UniformA
     call.intCount = static_cast<std::uint32_t>(arguments.intCount);
     call.count = arguments.count;
     call.texture = arguments.texture;
-    std::uint64_t position = m_bytes.append(arguments.nameLength + floatBytes + intBytes);
+    const std::size_t nameBytes = arguments.nameLength;
+    const std::uint64_t position = m_bytes.append(nameBytes + floatBytes + intBytes);
     call.bytes = position;
-    m_bytes.write(position, arguments.name, arguments.nameLength);
-    position += arguments.nameLength;
-    m_bytes.write(position, arguments.floats, floatBytes);
-    m_bytes.write(position + floatBytes, arguments.ints, intBytes);
+    if (unsigned char* into = m_bytes.contiguous(position, nameBytes + floatBytes + intBytes)) {
+        if (nameBytes > 0) std::memcpy(into, arguments.name, nameBytes);
+        if (floatBytes > 0) std::memcpy(into + nameBytes, arguments.floats, floatBytes);
+        if (intBytes > 0) std::memcpy(into + nameBytes + floatBytes, arguments.ints, intBytes);
+    } else {
+        m_bytes.write(position, arguments.name, nameBytes);
+        m_bytes.write(position + nameBytes, arguments.floats, floatBytes);
+        m_bytes.write(position + nameBytes + floatBytes, arguments.ints, intBytes);
+    }
     return m_next - 1;
 }
 

@@ -78,30 +78,26 @@ struct UniformArguments {
     int count = 1;
 };
 
-// The last accepted call of one uniform. Names and components of the usual
-// size lie in place; longer ones use its own buffers, which it keeps, so
-// setting the uniform again allocates nothing.
-class PackedUniform {
+// The last accepted value of one declared uniform; its name is the
+// declaration's. Components of the usual count lie in place; more use its own
+// buffer, which it keeps, so setting the uniform again allocates nothing.
+class AcceptedValue {
 public:
+    bool set() const { return m_set; }
     void assign(const UniformArguments& call);
-    recorder::UniformCall unpack(int status) const;
-    bool hasName() const { return m_hasName; }
+    recorder::UniformCall unpack(const std::string& name) const;
 
 private:
-    static constexpr std::size_t kInlineName = 48;
     static constexpr std::size_t kInlineNumbers = 16; // a 4 x 4 matrix
 
-    std::uint32_t m_nameLength = 0;
+    bool m_set = false;
+    bool m_transpose = false;
+    recorder::UniformKind m_kind = recorder::UniformKind::Float;
     std::uint32_t m_floatCount = 0;
     std::uint32_t m_intCount = 0;
     int m_count = 1;
     THandle m_texture = 0;
-    recorder::UniformKind m_kind = recorder::UniformKind::Float;
-    bool m_hasName = false;
-    bool m_transpose = false;
-    char m_name[kInlineName] = {};
     std::uint32_t m_numbers[kInlineNumbers] = {}; // the floats, then the ints, as bytes
-    std::string m_longName;
     std::vector<std::uint32_t> m_moreNumbers;
 };
 
@@ -114,6 +110,12 @@ public:
     std::uint64_t append(std::size_t size);
     void write(std::uint64_t position, const void* bytes, std::size_t size);
     void read(std::uint64_t position, void* into, std::size_t size) const;
+    // The bytes from position on when they lie in one piece, else null.
+    unsigned char* contiguous(std::uint64_t position, std::size_t size)
+    {
+        const std::size_t at = static_cast<std::size_t>(position & (m_buffer.size() - 1));
+        return at + size <= m_buffer.size() ? m_buffer.data() + at : nullptr;
+    }
     void releaseBefore(std::uint64_t position) { m_front = position; }
     std::uint64_t back() const { return m_back; }
 
@@ -186,12 +188,6 @@ public:
 
 private:
     std::vector<int> m_slots; // -1 for an empty slot; a power of two, at least twice the declarations
-};
-
-// The last accepted value of one declared uniform.
-struct AcceptedValue {
-    bool set = false;
-    PackedUniform call;
 };
 
 // The detail of a setter call as the log shows it: "\"u_a\" (0.5)".

@@ -325,8 +325,8 @@ std::optional<UniformCall> lastUniform(THandle handle, const std::string& name)
     const int index = record->uniformIndex.find(declarations, name);
     if (index < 0 || static_cast<std::size_t>(index) >= record->lastAccepted.size()) return std::nullopt;
     const AcceptedValue& value = record->lastAccepted[static_cast<std::size_t>(index)];
-    if (!value.set) return std::nullopt;
-    return value.call.unpack(StatusOk);
+    if (!value.set()) return std::nullopt;
+    return value.unpack(declarations[static_cast<std::size_t>(index)].name);
 }
 
 TextureState texture(THandle handle)

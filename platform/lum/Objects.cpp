@@ -199,7 +199,8 @@ int uniformStatus(Renderer& state, const ObjectRecord& record, const UniformArgu
     if (row.arraySetter && (call.count <= 0 || !valuesGiven)) return StatusBadArgument;
     if (row.type >= UniformType::Texture1D && !acceptsHandle(state, call.texture, ClassTexture))
         return StatusBadArgument;
-    const int index = record.uniformIndex.find(record.shader.uniforms, std::string_view(call.name, call.nameLength));
+    const int index =
+        record.uniformIndex.find(record.shader.uniforms, std::string_view(call.name, call.nameLength));
     if (index < 0) return StatusUndeclared;
     const UniformDeclaration& declaration = record.shader.uniforms[static_cast<std::size_t>(index)];
     if (declaration.type != row.type) return StatusTypeMismatch;
@@ -225,11 +226,7 @@ int setUniform(THandle handle, const UniformArguments& call, bool valuesGiven = 
     if (!record) return StatusDeadObject;
     int declaration = -1;
     const int status = uniformStatus(state, *record, call, valuesGiven, declaration);
-    if (declaration >= 0) {
-        AcceptedValue& accepted = record->lastAccepted[static_cast<std::size_t>(declaration)];
-        accepted.set = true;
-        accepted.call.assign(call);
-    }
+    if (declaration >= 0) record->lastAccepted[static_cast<std::size_t>(declaration)].assign(call);
     record->uniformCalls.pushBack() = state.log.addUniform(setter, handle, call, status);
     return status;
 }
@@ -265,7 +262,8 @@ UniformArguments textureCall(const char* name, UniformKind kind, THandle texture
 
 // The vector types are plain rows of floats, so an array of them is read as
 // its components.
-template <class Vec> UniformArguments arrayCall(const char* name, UniformKind kind, int count, const Vec* values)
+template <class Vec>
+UniformArguments arrayCall(const char* name, UniformKind kind, int count, const Vec* values)
 {
     static_assert(sizeof(Vec) % sizeof(float) == 0, "a vector is a row of floats");
     constexpr int components = static_cast<int>(sizeof(Vec) / sizeof(float));
@@ -294,7 +292,6 @@ std::string detail::uniformCallDetail(const UniformCall& call, bool hasName)
 {
     return (hasName ? quoted(call.name.c_str()) : quoted(nullptr)) + " " + valuesText(call);
 }
-
 
 int Shader::compile(const char* name, const char* text, IMessageCallback* callback)
 {
