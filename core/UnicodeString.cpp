@@ -177,6 +177,8 @@ const wchar_t* UnicodeString::w_str() const
     Record& record = *m_record;
     if (!record.wideValid) {
         record.wide.clear();
+        // One unit or a surrogate pair per character: the units bound the length.
+        record.wide.reserve(record.text.size());
         std::size_t index = 0;
         while (index < record.text.size())
             record.wide.push_back(nextCharacter(record.text, index));
