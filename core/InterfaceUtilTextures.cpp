@@ -44,14 +44,15 @@ template <typename T> const T& valueOf(const AParameter& leaf)
     return static_cast<const Parameter<T>&>(leaf).value();
 }
 
-// The leaf's value under its uniform name. A texture uniform without a texture gets the invalid handle, so
-// that the shader does not keep the texture of an earlier update.
+// The leaf's value under its uniform name; a transform leaf sends the matrix kept for it. A texture uniform
+// without a texture gets the invalid handle, so that the shader does not keep the texture of an earlier
+// update.
 void applyUniformValue(lum::Shader& shader, const AParameter& leaf, LeafUniformKind kind, const char* name,
-                       const TextureInfo* owner, const TextureRef& texture)
+                       const lum::Mat4f* transform, const TextureRef& texture)
 {
     switch (kind) {
     case LeafUniformKind::Transform:
-        shader.setUniform4x4f(name, false, InterfaceUtil::calcTransformMatrix(*owner));
+        shader.setUniform4x4f(name, false, *transform);
         break;
     case LeafUniformKind::Bool:
         shader.setUniform1b(name, valueOf<bool>(leaf));
@@ -82,16 +83,19 @@ void applyUniformValue(lum::Shader& shader, const AParameter& leaf, LeafUniformK
     }
 }
 
-// What the graph's textures are asked for by, and which amounts are sent neutral, settled once per graph: a
-// leaf's description stays the same while its parameter's stamp does. A normal map's colour amount would
-// scale its normals; once one comes, amounts are sent neutral.
-void keepGraphTextures(KeptGraphLeaves& graph)
+// What the graph's textures are asked for by, which amounts are sent neutral and the transforms, settled once
+// per graph: a leaf's description stays the same while its parameter's stamp does. A normal map's colour
+// amount would scale its normals; once one comes, amounts are sent neutral.
+void keepGraphDerivations(KeptGraphLeaves& graph)
 {
     graph.textures.clear();
+    graph.transforms.clear();
     graph.neutralAmount.assign(graph.leaves.size(), false);
     bool normalSwitch = false;
     for (std::size_t i = 0; i < graph.leaves.size(); ++i) {
         const GraphLeaf& leaf = graph.leaves[i];
+        if (leaf.kind == LeafUniformKind::Transform)
+            graph.transforms.push_back(InterfaceUtil::calcTransformMatrix(*leaf.owner));
         const std::string& name = leaf.uniformName;
         const auto* bitmap = leaf.kind == LeafUniformKind::Texture2D
                                  ? dynamic_cast<const TextureInfo_UnifiedBitmap*>(leaf.owner)
@@ -199,7 +203,7 @@ void InterfaceUtil::applyProceduralUniforms(AShader* shaderInterface, lum::THand
         KeptGraphLeaves& graph = kept[linked++];
         if (graph.parameter != parameter || graph.stamp != parameter->graphStamp()) {
             collectGraphLeaves(parameter, graph.leaves);
-            keepGraphTextures(graph);
+            keepGraphDerivations(graph);
             graph.parameter = parameter;
             graph.stamp = parameter->graphStamp();
         }
@@ -236,13 +240,16 @@ void InterfaceUtil::applyShaderUniforms(const KeptGraphLeaves& graph, lum::THand
     }
     {
         EditBracket<lum::Shader> shader(shaderHandle);
+        std::size_t transform = 0;
         for (std::size_t i = 0; shader && i < leaves.size(); ++i) {
             const GraphLeaf& leaf = leaves[i];
             const char* name = leaf.uniformName.c_str();
+            const lum::Mat4f* kept =
+                leaf.kind == LeafUniformKind::Transform ? &graph.transforms[transform++] : nullptr;
             if (graph.neutralAmount[i])
                 shader->setUniform3f(name, lum::Vec3f{1.0f, 1.0f, 1.0f});
             else
-                applyUniformValue(*shader.get(), *leaf.leaf, leaf.kind, name, leaf.owner, textures[i]);
+                applyUniformValue(*shader.get(), *leaf.leaf, leaf.kind, name, kept, textures[i]);
         }
     }
     // The kept storage must not keep the textures alive.

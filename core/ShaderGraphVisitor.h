@@ -5,6 +5,7 @@
 #include "core/ShaderPreprocessor.h"
 
 #include "Ulvo/Objects.h"
+#include "lum/types.h"
 
 #include <cstdint>
 #include <map>
@@ -137,6 +138,7 @@ struct KeptGraphLeaves {
     std::vector<GraphLeaf> leaves;
     std::vector<TextureRequest> textures; // in leaf order
     std::vector<bool> neutralAmount;      // per leaf: its bitmap amount is sent neutral
+    std::vector<lum::Mat4f> transforms;   // of the transform leaves, in leaf order
 };
 // The leaves of the parameter's graph, ordered by parameter identity like the maps of
 // ShaderGraphVisitor_GetUniforms, in one walk that builds each name from its parent's. The vector is

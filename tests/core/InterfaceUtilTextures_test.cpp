@@ -392,6 +392,7 @@ TEST_F(InterfaceUtilTextures, KeptLeavesFollowEveryChangeOfTheGraphs)
     const auto noiseOfScale = [](float scale) {
         ulsi::TextureInfo_Noise noise;
         noise.set_size(scale);
+        noise.set_scale(lum::Vec3f{scale, scale, scale});
         return noise;
     };
     ulsi::TextureInfo_Checker checker;
@@ -413,6 +414,9 @@ TEST_F(InterfaceUtilTextures, KeptLeavesFollowEveryChangeOfTheGraphs)
     recorder::reset();
     shader->applyUniforms();
     EXPECT_EQ(floatSent("u_pattern_Noise_size"), 3.0f) << "same graph, new description";
+    const lum::Mat4f transform = callsNamed(shader, "u_pattern_Noise_xform").at(0).asMat4f();
+    EXPECT_EQ(transform, InterfaceUtil::calcTransformMatrix(*shader->get_linked_texture_pattern()));
+    EXPECT_NE(transform, InterfaceUtil::calcTransformMatrix(first)) << "its own transform";
 
     // The first linked parameter goes: the pattern's graph moves to the first place.
     shader->set_linked_texture_diffuse_map(nullptr);
