@@ -240,25 +240,40 @@ void UniformIndex::build(const std::vector<recorder::UniformDeclaration>& declar
     std::size_t size = 8;
     while (size < declarations.size() * 2)
         size *= 2;
-    m_slots.assign(size, -1);
+    m_slots.assign(size, Slot{});
+    m_names.clear();
     const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < declarations.size(); ++i) {
-        std::size_t slot = std::hash<std::string_view>()(declarations[i].name) & mask;
-        while (m_slots[slot] != -1)
+        const std::string& name = declarations[i].name;
+        const std::size_t hash = std::hash<std::string_view>()(name);
+        std::size_t slot = hash & mask;
+        while (m_slots[slot].index != -1)
             slot = (slot + 1) & mask;
-        m_slots[slot] = static_cast<int>(i);
+        m_slots[slot] = {static_cast<std::uint32_t>(std::uint64_t(hash) >> 32),
+                         static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(m_names.size()),
+                         static_cast<int>(i)};
+        m_names += name;
     }
 }
 
-int UniformIndex::find(const std::vector<recorder::UniformDeclaration>& declarations,
-                       std::string_view name) const
+void UniformIndex::clear()
+{
+    m_slots.clear();
+    m_names.clear();
+}
+
+int UniformIndex::find(std::string_view name) const
 {
     if (m_slots.empty()) return -1;
+    const std::size_t hash = std::hash<std::string_view>()(name);
+    const auto tag = static_cast<std::uint32_t>(std::uint64_t(hash) >> 32);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>()(name) & mask;; slot = (slot + 1) & mask) {
-        const int index = m_slots[slot];
-        if (index == -1) return -1;
-        if (declarations[static_cast<std::size_t>(index)].name == name) return index;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot& entry = m_slots[slot];
+        if (entry.index == -1) return -1;
+        if (entry.tag == tag && entry.length == name.size() &&
+            std::memcmp(m_names.data() + entry.offset, name.data(), name.size()) == 0)
+            return entry.index;
     }
 }
 

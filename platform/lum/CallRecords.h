@@ -177,17 +177,25 @@ private:
     std::uint64_t m_next = 0;
 };
 
-// Declared uniforms by name: open addressing over indices into the program's
-// declarations, so a setter finds its declaration without a search.
+// Declared uniforms by name: open addressing over slots that hold each name's
+// hash, length and place in one string of all the names, so a setter finds
+// its declaration in a few cache lines that stay together.
 class UniformIndex {
 public:
     void build(const std::vector<recorder::UniformDeclaration>& declarations);
-    void clear() { m_slots.clear(); }
+    void clear();
     // Index of the declaration of that name, or -1.
-    int find(const std::vector<recorder::UniformDeclaration>& declarations, std::string_view name) const;
+    int find(std::string_view name) const;
 
 private:
-    std::vector<int> m_slots; // -1 for an empty slot; a power of two, at least twice the declarations
+    struct Slot {
+        std::uint32_t tag = 0; // the hash's high half
+        std::uint32_t length = 0;
+        std::uint32_t offset = 0; // of the name in m_names
+        int index = -1;           // of the declaration; -1 for an empty slot
+    };
+    std::vector<Slot> m_slots; // a power of two, at least twice the declarations
+    std::string m_names;
 };
 
 // The detail of a setter call as the log shows it: "\"u_a\" (0.5)".

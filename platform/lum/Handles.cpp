@@ -322,7 +322,7 @@ std::optional<UniformCall> lastUniform(THandle handle, const std::string& name)
     ObjectRecord* record = findRecord(state, handle);
     if (!record) return std::nullopt;
     const std::vector<UniformDeclaration>& declarations = record->shader.uniforms;
-    const int index = record->uniformIndex.find(declarations, name);
+    const int index = record->uniformIndex.find(name);
     if (index < 0 || static_cast<std::size_t>(index) >= record->lastAccepted.size()) return std::nullopt;
     const AcceptedValue& value = record->lastAccepted[static_cast<std::size_t>(index)];
     if (!value.set()) return std::nullopt;

@@ -199,8 +199,7 @@ int uniformStatus(Renderer& state, const ObjectRecord& record, const UniformArgu
     if (row.arraySetter && (call.count <= 0 || !valuesGiven)) return StatusBadArgument;
     if (row.type >= UniformType::Texture1D && !acceptsHandle(state, call.texture, ClassTexture))
         return StatusBadArgument;
-    const int index =
-        record.uniformIndex.find(record.shader.uniforms, std::string_view(call.name, call.nameLength));
+    const int index = record.uniformIndex.find(std::string_view(call.name, call.nameLength));
     if (index < 0) return StatusUndeclared;
     const UniformDeclaration& declaration = record.shader.uniforms[static_cast<std::size_t>(index)];
     if (declaration.type != row.type) return StatusTypeMismatch;
