@@ -240,7 +240,10 @@ std::uint64_t UnicodeString::rfind(UnicodeString needle, std::uint64_t position)
 
 bool UnicodeString::operator==(const UnicodeString& other) const
 {
-    return m_record->text == other.m_record->text;
+    // Equal units are equal bytes: one memcmp instead of the unit-by-unit loop of the string's own equality.
+    const std::u16string& a = m_record->text;
+    const std::u16string& b = other.m_record->text;
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 bool UnicodeString::operator!=(const UnicodeString& other) const

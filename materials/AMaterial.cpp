@@ -110,6 +110,11 @@ void AMaterial::varyingInfoData::insert(varyingInfo&& info)
 {
     // One allocation for what most materials read.
     if (m_entries.capacity() == 0) m_entries.reserve(kMinimumVaryingCapacity);
+    // Materials insert from tables in name order: most entries go at the end, after one comparison.
+    if (m_entries.empty() || m_entries.back() < info) {
+        m_entries.push_back(std::move(info));
+        return;
+    }
     const auto place = std::lower_bound(m_entries.begin(), m_entries.end(), info);
     if (place == m_entries.end() || info < *place) m_entries.insert(place, std::move(info));
 }

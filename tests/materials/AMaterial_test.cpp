@@ -181,6 +181,14 @@ TEST(AMaterialVaryingInfo, SetKeepsTheFirstEntryOfAName)
     ASSERT_EQ(copy.size(), 1);
     EXPECT_STREQ(copy.begin()->name(), "uv");
     EXPECT_NE(copy.begin()->name(), data.begin()->name()) << "the copy has its own entries";
+
+    data.insert(varyingInfo("uw", kFloat3, kGeneric));
+    data.insert(varyingInfo("b", kFloat3, kGeneric));
+    data.insert(varyingInfo("uw", kFloat2, kGeneric));
+    std::vector<std::string> names;
+    for (const varyingInfo& entry : data)
+        names.push_back(entry.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"added later", "b", "uv", "uw"}));
 }
 
 TEST_F(AMaterialTest, VaryingsAreRebuiltAfterEachSuccessfulUpdateAndKeptAfterAFailedOne)
