@@ -23,7 +23,10 @@ struct TextureKeyOptions {
     bool linearize;
     bool descriptorFlag;
     bool derivativeMap;
+    // Fills the last byte, so that options made from equal fields are equal bytes.
+    bool unused = false;
 };
+static_assert(sizeof(TextureKeyOptions) == 13 * 4 + 8, "every byte of the options is a field");
 
 // Everything the order of texture keys reads, taken out of a key once: the units of its file name and version
 // (read in place, so a view is valid while the key's strings are unchanged), its row and its options. The

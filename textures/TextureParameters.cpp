@@ -233,6 +233,9 @@ int compareTextureKeys(const TextureKeyView& a, const TextureKeyView& b)
     }
     if (int c = compareUnits(a.fileName, a.fileNameLength, b.fileName, b.fileNameLength)) return c;
     if (int c = compareUnits(a.versionId, a.versionIdLength, b.versionId, b.versionIdLength)) return c;
+    // A hit compares a key with its equal, which mostly has the very same bytes; equal bytes are equal
+    // options in the order too (a NaN equals itself there), so only options that differ somewhere are walked.
+    if (std::memcmp(&a.options, &b.options, sizeof a.options) == 0) return 0;
     return compareFileKeyOptions(a.options, b.options);
 }
 
