@@ -63,9 +63,44 @@ char closerOf(char opener)
     return opener == '(' ? ')' : opener == '[' ? ']' : '}';
 }
 
+// The tables of a check, kept per thread between checks: a generated text has tens of thousands of tokens,
+// and tables of that size made anew for every compile come from fresh pages each time.
+struct CheckerTables {
+    std::vector<Token> tokens;
+    std::vector<size_t> match;
+    std::vector<int> commas;
+    std::vector<size_t> calls;
+};
+
+CheckerTables& spareTables()
+{
+    thread_local CheckerTables tables;
+    return tables;
+}
+
 class Checker {
 public:
-    Checker(std::string_view name, std::string_view text) : m_name(name), m_text(text) {}
+    // The tables are taken out while in use, so a check inside a check would simply start with none.
+    Checker(std::string_view name, std::string_view text)
+        : m_name(name), m_text(text), m_tokens(std::move(spareTables().tokens)),
+          m_match(std::move(spareTables().match)), m_commas(std::move(spareTables().commas)),
+          m_calls(std::move(spareTables().calls))
+    {
+        m_tokens.clear();
+        m_match.clear();
+        m_commas.clear();
+        m_calls.clear();
+    }
+    ~Checker()
+    {
+        CheckerTables& spare = spareTables();
+        spare.tokens = std::move(m_tokens);
+        spare.match = std::move(m_match);
+        spare.commas = std::move(m_commas);
+        spare.calls = std::move(m_calls);
+    }
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
 
     bool run(CheckResult& result)
     {
@@ -350,8 +385,8 @@ private:
     std::vector<Token> m_tokens;
     std::vector<size_t> m_match;
     std::vector<int> m_commas;
-    std::unordered_map<std::string_view, std::vector<int>> m_definitions;
     std::vector<size_t> m_calls;
+    std::unordered_map<std::string_view, std::vector<int>> m_definitions;
     std::vector<UniformDeclaration> m_uniforms;
     std::unordered_map<std::string, size_t> m_uniformIndex;
 };
