@@ -230,7 +230,15 @@ template <class State, class Member> State snapshot(THandle handle, Member membe
     State copy = record->*member;
     copy.known = true;
     copy.live = record->live;
-    if constexpr (std::is_same_v<State, ShaderState>) copy.uniformCalls = uniformCallsOf(state, *record);
+    if constexpr (std::is_same_v<State, ShaderState>) {
+        if (const Program* program = record->program.get()) {
+            copy.name = program->name;
+            copy.text = program->text;
+            copy.library = program->library;
+            copy.uniforms = program->uniforms;
+        }
+        copy.uniformCalls = uniformCallsOf(state, *record);
+    }
     return copy;
 }
 
@@ -320,13 +328,13 @@ std::optional<UniformCall> lastUniform(THandle handle, const std::string& name)
     Renderer& state = renderer();
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = findRecord(state, handle);
-    if (!record) return std::nullopt;
-    const std::vector<UniformDeclaration>& declarations = record->shader.uniforms;
-    const int index = record->uniformIndex.find(name);
+    if (!record || !record->program) return std::nullopt;
+    const Program& program = *record->program;
+    const int index = program.index.find(name);
     if (index < 0 || static_cast<std::size_t>(index) >= record->lastAccepted.size()) return std::nullopt;
     const AcceptedValue& value = record->lastAccepted[static_cast<std::size_t>(index)];
     if (!value.set()) return std::nullopt;
-    return value.unpack(declarations[static_cast<std::size_t>(index)].name);
+    return value.unpack(program.uniforms[static_cast<std::size_t>(index)].name);
 }
 
 TextureState texture(THandle handle)

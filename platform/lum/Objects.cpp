@@ -158,28 +158,28 @@ bool acceptsHandle(Renderer& state, THandle handle, HandleClass tag)
     return found != state.objects.end() && found->second->live;
 }
 
-void installProgram(ObjectRecord& record, const std::string& name, const std::string& text,
+void installProgram(Renderer& state, ObjectRecord& record, const std::string& name, const std::string& text,
                     const std::wstring& library, std::vector<UniformDeclaration> uniforms)
 {
-    ShaderState& shader = record.shader;
-    shader.hasProgram = true;
-    shader.name = name;
-    shader.text = text;
-    shader.library = library;
-    shader.uniforms = std::move(uniforms);
-    record.uniformIndex.build(shader.uniforms);
-    record.lastAccepted.assign(shader.uniforms.size(), AcceptedValue{});
+    const std::shared_ptr<const Program>& last = state.lastProgram;
+    if (!last || last->name != name || last->library != library || last->text != text) {
+        auto program = std::make_shared<Program>();
+        program->name = name;
+        program->text = text;
+        program->library = library;
+        program->uniforms = std::move(uniforms);
+        program->index.build(program->uniforms);
+        state.lastProgram = std::move(program);
+    }
+    record.program = state.lastProgram;
+    record.shader.hasProgram = true;
+    record.lastAccepted.assign(record.program->uniforms.size(), AcceptedValue{});
 }
 
 void dropProgram(ObjectRecord& record)
 {
-    ShaderState& shader = record.shader;
-    shader.hasProgram = false;
-    shader.name.clear();
-    shader.text.clear();
-    shader.library.clear();
-    shader.uniforms.clear();
-    record.uniformIndex.clear();
+    record.shader.hasProgram = false;
+    record.program.reset();
     record.lastAccepted.clear();
 }
 
@@ -194,14 +194,15 @@ int uniformStatus(Renderer& state, const ObjectRecord& record, const UniformArgu
         auto fault = state.uniformFaults.find(std::string_view(call.name, call.nameLength));
         if (fault != state.uniformFaults.end() && fault->second.take()) return StatusInjectedFault;
     }
-    if (!record.shader.hasProgram) return StatusNoProgram;
+    if (!record.program) return StatusNoProgram;
     const UniformKindRow& row = kindRow(call.kind);
     if (row.arraySetter && (call.count <= 0 || !valuesGiven)) return StatusBadArgument;
     if (row.type >= UniformType::Texture1D && !acceptsHandle(state, call.texture, ClassTexture))
         return StatusBadArgument;
-    const int index = record.uniformIndex.find(std::string_view(call.name, call.nameLength));
+    const Program& program = *record.program;
+    const int index = program.index.find(std::string_view(call.name, call.nameLength));
     if (index < 0) return StatusUndeclared;
-    const UniformDeclaration& declaration = record.shader.uniforms[static_cast<std::size_t>(index)];
+    const UniformDeclaration& declaration = program.uniforms[static_cast<std::size_t>(index)];
     if (declaration.type != row.type) return StatusTypeMismatch;
     int status = StatusOk;
     if (!row.arraySetter) {
@@ -311,7 +312,7 @@ int Shader::compile(const char* name, const char* text, IMessageCallback* callba
             result.diagnostic = "shader " + quoted(name) + " line 0: compile refused (injected fault)";
         }
         if (status == StatusOk) {
-            installProgram(*record, name, text, L"", std::move(result.uniforms));
+            installProgram(state, *record, name, text, L"", std::move(result.uniforms));
         } else {
             dropProgram(*record);
             diagnostic = result.diagnostic;
@@ -349,7 +350,7 @@ int Shader::instantiate(const char* name, const wchar_t* library, bool flag)
             result = checkShaderText(name, found->second.c_str());
             status = result.status;
             if (status == StatusOk)
-                installProgram(*record, name, found->second, libraryName, std::move(result.uniforms));
+                installProgram(state, *record, name, found->second, libraryName, std::move(result.uniforms));
             else
                 shader.diagnostics.push_back(result.diagnostic);
         }

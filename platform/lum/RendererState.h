@@ -38,13 +38,24 @@ struct Fault {
     }
 };
 
+// A checked program with what finds its uniforms, shared by the shaders that installed the same one: many
+// materials compile one variant, and each would otherwise hold its own copy of the text and declarations.
+struct Program {
+    std::string name;
+    std::string text;
+    std::wstring library;
+    std::vector<recorder::UniformDeclaration> uniforms; // in text order
+    UniformIndex index;                                 // over uniforms
+};
+
 struct ObjectRecord {
     std::unique_ptr<Instance> object;
     bool live = true;
     int editDepth = 0;
-    recorder::ShaderState shader;            // its uniformCalls stay empty: the log holds them
-    UniformIndex uniformIndex;               // over shader.uniforms
-    std::vector<AcceptedValue> lastAccepted; // by index of shader.uniforms
+    // Its name, text, library, uniforms and uniformCalls stay empty: the program and the log hold them.
+    recorder::ShaderState shader;
+    std::shared_ptr<const Program> program;                       // while shader.hasProgram
+    std::vector<AcceptedValue> lastAccepted;                      // by index of the program's uniforms
     Ring<std::uint64_t> uniformCalls{recorder::kCallLogCapacity}; // numbers of the setter calls in the log
     recorder::TextureState texture;
     recorder::GeometryState geometry;
@@ -66,7 +77,8 @@ struct Renderer {
     Ring<THandle> destroyed{recorder::kDestroyedRecordsKept};
     int nextIndex[kClassCount] = {};
     CallLog log;
-    std::vector<THandle> destroyCalls; // every handle passed to destroy, in call order
+    std::shared_ptr<const Program> lastProgram; // the one installed last, for the next shader of that text
+    std::vector<THandle> destroyCalls;          // every handle passed to destroy, in call order
     int unmatchedEndEdits = 0;
     std::map<THandle, int> refusedEdits; // refused beginEdit calls whose endEdit is still due
     int callsOutsideEdit = 0;

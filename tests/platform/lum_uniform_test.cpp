@@ -188,4 +188,30 @@ TEST_F(LumUniforms, RecompileForgetsValuesOfTheOldProgram)
     EXPECT_EQ(m_shader->setUniform1i("u_float", 1), 0);
 }
 
+// Shaders compiled from one text share its checked program; each keeps its own values, and a recompile of one
+// leaves the other's program as it was.
+TEST_F(LumUniforms, ShadersOfOneTextKeepTheirOwnValuesAndPrograms)
+{
+    compileAllTypes();
+    const THandle other = makeHandle(hi::createInstance(invalidHandle(ClassShader)), ClassShader);
+    Shader* second = hi::beginEditAs<Shader>(other);
+    ASSERT_NE(second, nullptr);
+    const std::string text = recorder::shader(m_handle).text;
+    ASSERT_EQ(second->compile("S", text.c_str(), nullptr), 0);
+    EXPECT_EQ(m_shader->setUniform1f("u_float", 1.0f), 0);
+    EXPECT_EQ(second->setUniform1f("u_float", 2.0f), 0);
+    EXPECT_EQ(recorder::lastUniform(m_handle, "u_float")->asFloat(), 1.0f);
+    EXPECT_EQ(recorder::lastUniform(other, "u_float")->asFloat(), 2.0f);
+
+    ASSERT_EQ(m_shader->compile("S", "shader S : material\nuniform int u_float;\n", nullptr), 0);
+    EXPECT_EQ(recorder::shader(m_handle).uniforms.size(), 1u);
+    const recorder::ShaderState kept = recorder::shader(other);
+    EXPECT_EQ(kept.text, text);
+    EXPECT_EQ(kept.uniforms.size(), std::size(kUniformNames));
+    EXPECT_EQ(second->setUniform1f("u_float", 3.0f), 0);
+    EXPECT_EQ(recorder::lastUniform(other, "u_float")->asFloat(), 3.0f);
+    hi::endEdit(other);
+    hi::destroy(other);
+}
+
 } // namespace
