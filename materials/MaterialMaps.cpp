@@ -12,20 +12,45 @@ lum::Mat3f textureTransformOf(const TextureInfo& info)
     return InterfaceUtil::convert3fTransformMatrix(InterfaceUtil::calcTransformMatrix(info));
 }
 
-MapBinding bindMap(const TextureInfo* linked, TextureRef& ref, const MapTextureOptions& options)
+namespace {
+
+MapBinding bindDescription(const TextureInfo& linked, const lum::Mat3f& transform, TextureRef& ref,
+                           const MapTextureOptions& options)
 {
     MapBinding binding;
-    if (linked == nullptr) {
-        ref.clear();
-        return binding;
-    }
-    binding.transform = textureTransformOf(*linked);
+    binding.transform = transform;
     // A normal map's factor only tells normal maps of one image apart; these maps all use 1.
     binding.enabled =
-        InterfaceUtil::UpdateTexture(ref, linked, binding.transform, binding.amount, false, options.channels,
+        InterfaceUtil::UpdateTexture(ref, &linked, binding.transform, binding.amount, false, options.channels,
                                      options.normalMap, 1.0f, options.linearize, false, false);
     binding.texture = ref.handle();
     return binding;
+}
+
+} // namespace
+
+MapBinding bindMap(const TextureInfo* linked, TextureRef& ref, const MapTextureOptions& options)
+{
+    if (linked == nullptr) {
+        ref.clear();
+        return MapBinding();
+    }
+    return bindDescription(*linked, textureTransformOf(*linked), ref, options);
+}
+
+MapBinding bindMap(const AParameter& parameter, std::uint64_t& keptStamp, lum::Mat3f& keptTransform,
+                   TextureRef& ref, const MapTextureOptions& options)
+{
+    const TextureInfo* linked = parameter.getLinkedTexture();
+    if (linked == nullptr) {
+        ref.clear();
+        return MapBinding();
+    }
+    if (keptStamp != parameter.graphStamp()) {
+        keptTransform = textureTransformOf(*linked);
+        keptStamp = parameter.graphStamp();
+    }
+    return bindDescription(*linked, keptTransform, ref, options);
 }
 
 void sendAmount(lum::THandle shader, const char* uniform, const lum::Vec3f& amount, int components)

@@ -5,6 +5,7 @@
 #include "lum/lum.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // The texture maps of the asset-schema materials: how a parameter's linked description becomes a bound
 // texture, and how the dielectric, glazing and metallic-paint materials send a map as its family of
@@ -43,6 +44,11 @@ struct MapTextureOptions {
 // unless precompiled shaders are on, where its fallback bitmap stands in. A texture that cannot be made,
 // or a missing fallback, releases ref and leaves the map off.
 MapBinding bindMap(const TextureInfo* linked, TextureRef& ref, const MapTextureOptions& options);
+// The same for the description linked to a parameter, whose transform is kept in keptTransform under the
+// parameter's stamp: the description does not change while the stamp stays, so a later update reuses it.
+// A keptStamp of 0 keeps nothing (stamps start at 1).
+MapBinding bindMap(const AParameter& parameter, std::uint64_t& keptStamp, lum::Mat3f& keptTransform,
+                   TextureRef& ref, const MapTextureOptions& options);
 
 // The names of one map's uniforms.
 struct MapUniforms {

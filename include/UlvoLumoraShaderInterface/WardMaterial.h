@@ -10,6 +10,8 @@
 #include "Ulvo/Objects.h"
 #include "lum/types.h"
 
+#include <cstdint>
+
 namespace Ulvo::LumoraShaderInterface {
 
 class TextureInfo;
@@ -124,6 +126,11 @@ private:
 
     // The graph description of the linked textures that the current shader was made for.
     UnicodeString m_shaderGraphSignature;
+
+    // Each channel's texture transform and the stamp of the parameter it was computed from (0: none yet).
+    static constexpr int kChannels = 15;
+    std::uint64_t m_transformStamps[kChannels] = {};
+    lum::Mat3f m_transforms[kChannels];
 };
 
 } // namespace Ulvo::LumoraShaderInterface

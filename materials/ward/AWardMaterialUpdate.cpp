@@ -213,6 +213,7 @@ private:
 
 bool AWardMaterial::updateHandle()
 {
+    static_assert(kChannelCount == kChannels, "one kept transform per channel");
     lum::THandle& shader = getHandle();
     if (!obtainShaderForGraphs(kWardShaderName, m_shaderGraphSignature)) return false;
 
@@ -243,8 +244,8 @@ bool AWardMaterial::updateHandle()
         if (source.gate != nullptr && !source.gate->value()) continue;
 
         const int wanted = index == Diffuse && ward_image_fade_enable_.value() == 1 ? 4 : rule.channels;
-        const MapBinding binding = bindMap(source.parameter->getLinkedTexture(), *source.texture,
-                                           {wanted, rule.linearize, rule.normalMap});
+        const MapBinding binding = bindMap(*source.parameter, m_transformStamps[index], m_transforms[index],
+                                           *source.texture, {wanted, rule.linearize, rule.normalMap});
         result = {binding.enabled, binding.transform};
         if (binding.enabled && rule.amountUniform != nullptr)
             sendAmount(shader, rule.amountUniform, binding.amount, rule.amountComponents);

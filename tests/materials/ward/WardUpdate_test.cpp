@@ -505,6 +505,40 @@ TEST_F(WardUpdate, DiffuseBitmapChannelCountFollowsImageFade)
     }
 }
 
+// A later update sends the transform of the description linked now, also after a relink to one placed
+// elsewhere.
+TEST_F(WardUpdate, DiffuseTransformFollowsTheLinkedDescription)
+{
+    Material material;
+    const auto placedAt = [](float u, float v) {
+        auto description = bitmapOf(L"placed.png");
+        description->set_offset({u, v});
+        return description;
+    };
+    const auto sentTransform = [&material] {
+        const std::optional<UniformCall> call =
+            lastCall(wardCalls(material.getHandle()), "u_diffuseTransform");
+        return call ? call->asMat3f() : lum::Mat3f{};
+    };
+    const auto expected = [&material] {
+        return ulsi::InterfaceUtil::convert3fTransformMatrix(
+            ulsi::InterfaceUtil::calcTransformMatrix(*material.get_linked_texture_ward_diffuse_color()));
+    };
+
+    const auto first = placedAt(0.25f, 0.5f);
+    material.set_linked_texture_ward_diffuse_color(first.get());
+    update(material);
+    update(material);
+    const lum::Mat3f firstTransform = sentTransform();
+    EXPECT_EQ(firstTransform, expected());
+
+    const auto second = placedAt(0.75f, 0.125f);
+    material.set_linked_texture_ward_diffuse_color(second.get());
+    update(material);
+    EXPECT_EQ(sentTransform(), expected());
+    EXPECT_NE(sentTransform(), firstTransform);
+}
+
 // The diffuse repeat flags come from the linked description, by its kind.
 TEST_F(WardUpdate, DiffuseRepeatFlagsFollowTheLinkedKind)
 {
