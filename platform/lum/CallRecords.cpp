@@ -56,30 +56,20 @@ std::uint64_t ByteQueue::append(std::size_t size)
     return position;
 }
 
-void ByteQueue::write(std::uint64_t position, const void* bytes, std::size_t size)
+void ByteQueue::writeRuns(std::uint64_t position, const void* bytes, std::size_t size)
 {
     const auto* from = static_cast<const unsigned char*>(bytes);
-    while (size > 0) {
-        const std::size_t at = static_cast<std::size_t>(position & (m_buffer.size() - 1));
-        const std::size_t chunk = std::min(size, m_buffer.size() - at);
-        std::memcpy(m_buffer.data() + at, from, chunk);
-        from += chunk;
-        position += chunk;
-        size -= chunk;
-    }
+    forEachRun(position, size, [&](std::size_t at, std::size_t done, std::size_t length) {
+        std::memcpy(m_buffer.data() + at, from + done, length);
+    });
 }
 
 void ByteQueue::read(std::uint64_t position, void* into, std::size_t size) const
 {
     auto* to = static_cast<unsigned char*>(into);
-    while (size > 0) {
-        const std::size_t at = static_cast<std::size_t>(position & (m_buffer.size() - 1));
-        const std::size_t chunk = std::min(size, m_buffer.size() - at);
-        std::memcpy(to, m_buffer.data() + at, chunk);
-        to += chunk;
-        position += chunk;
-        size -= chunk;
-    }
+    forEachRun(position, size, [&](std::size_t at, std::size_t done, std::size_t length) {
+        std::memcpy(to + done, m_buffer.data() + at, length);
+    });
 }
 
 void ByteQueue::grow(std::size_t atLeast)
@@ -146,15 +136,9 @@ std::uint64_t CallLog::addUniform(const char* op, THandle handle, const UniformA
     const std::size_t nameBytes = arguments.nameLength;
     const std::uint64_t position = m_bytes.append(nameBytes + floatBytes + intBytes);
     call.bytes = position;
-    if (unsigned char* into = m_bytes.contiguous(position, nameBytes + floatBytes + intBytes)) {
-        if (nameBytes > 0) std::memcpy(into, arguments.name, nameBytes);
-        if (floatBytes > 0) std::memcpy(into + nameBytes, arguments.floats, floatBytes);
-        if (intBytes > 0) std::memcpy(into + nameBytes + floatBytes, arguments.ints, intBytes);
-    } else {
-        m_bytes.write(position, arguments.name, nameBytes);
-        m_bytes.write(position + nameBytes, arguments.floats, floatBytes);
-        m_bytes.write(position + nameBytes + floatBytes, arguments.ints, intBytes);
-    }
+    m_bytes.write(position, arguments.name, nameBytes);
+    m_bytes.write(position + nameBytes, arguments.floats, floatBytes);
+    m_bytes.write(position + nameBytes + floatBytes, arguments.ints, intBytes);
     return m_next - 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,19 +109,34 @@ class ByteQueue {
 public:
     // Room for size more bytes at the back; returns the position of the first.
     std::uint64_t append(std::size_t size);
-    void write(std::uint64_t position, const void* bytes, std::size_t size);
-    void read(std::uint64_t position, void* into, std::size_t size) const;
-    // The bytes from position on when they lie in one piece, else null.
-    unsigned char* contiguous(std::uint64_t position, std::size_t size)
+    // Most writes lie in one run of the buffer and are copied in place; a wrapping one takes the walk.
+    void write(std::uint64_t position, const void* bytes, std::size_t size)
     {
         const std::size_t at = static_cast<std::size_t>(position & (m_buffer.size() - 1));
-        return at + size <= m_buffer.size() ? m_buffer.data() + at : nullptr;
+        if (at + size > m_buffer.size()) {
+            writeRuns(position, bytes, size);
+        } else if (size > 0) {
+            std::memcpy(m_buffer.data() + at, bytes, size);
+        }
     }
+    void read(std::uint64_t position, void* into, std::size_t size) const;
     void releaseBefore(std::uint64_t position) { m_front = position; }
     std::uint64_t back() const { return m_back; }
 
 private:
     void grow(std::size_t atLeast);
+    void writeRuns(std::uint64_t position, const void* bytes, std::size_t size);
+    // Calls run(offset in the buffer, bytes done before, length) for the one or two runs that size bytes from
+    // position take in the buffer, which wraps at its end.
+    template <class Run> void forEachRun(std::uint64_t position, std::size_t size, Run run) const
+    {
+        for (std::size_t done = 0; done < size;) {
+            const std::size_t at = static_cast<std::size_t>((position + done) & (m_buffer.size() - 1));
+            const std::size_t length = std::min(size - done, m_buffer.size() - at);
+            run(at, done, length);
+            done += length;
+        }
+    }
 
     std::vector<unsigned char> m_buffer;
     std::uint64_t m_front = 0;
