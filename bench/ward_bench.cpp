@@ -308,11 +308,13 @@ void BM_WardManyShareOneGraph(benchmark::State& state, Subject subject)
 {
     startLibrary();
     const int kMaterials = static_cast<int>(state.range(0));
+    // The list outlives the iterations. Its buffer freed in the timed part would, from 64 KB on, make the
+    // allocator consolidate everything the last teardown freed, and time that for 10,000 materials only.
+    std::vector<WardPtr> materials;
+    materials.reserve(kMaterials);
     for (auto _ : state) {
         state.PauseTiming();
         lum::recorder::reset();
-        std::vector<WardPtr> materials;
-        materials.reserve(kMaterials);
         for (int i = 0; i < kMaterials; ++i)
             materials.push_back(filledMaterial(subject));
         state.ResumeTiming();
