@@ -135,6 +135,8 @@ void pipelined(benchmark::State& state, int port, bool console)
         }
     }
     state.SetItemsProcessed(state.iterations() * kPipelineBatch);
+    state.counters["per_command"] = benchmark::Counter(
+        kPipelineBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ConsoleRequestReply(benchmark::State& state)
