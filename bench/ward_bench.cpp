@@ -332,13 +332,20 @@ void BM_WardManyShareOneGraph(benchmark::State& state, Subject subject)
         benchmark::Counter(static_cast<double>(kMaterials),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+// Both counts update 30,000 materials per run, so that a slow spell of the machine weighs on each alike.
 BENCHMARK_CAPTURE(BM_WardManyShareOneGraph, WardNoise, Subject::WardNoise)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_WardManyShareOneGraph, WardNoise, Subject::WardNoise)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_WardManyShareOneGraph, GenericNoise, Subject::GenericNoise)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_WardManyShareOneGraph, GenericNoise, Subject::GenericNoise)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
