@@ -221,13 +221,14 @@ using namespace lum::detail;
 
 namespace {
 
-template <class State, class Member> State snapshot(THandle handle, Member member, HandleClass tag)
+template <class State> State snapshot(THandle handle, HandleClass tag)
 {
     Renderer& state = renderer();
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = findRecord(state, handle);
     if (!record || handleClass(handle) != tag) return State{};
-    State copy = record->*member;
+    const State* held = record->find<State>();
+    State copy = held ? *held : State{};
     copy.known = true;
     copy.live = record->live;
     if constexpr (std::is_same_v<State, ShaderState>) {
@@ -255,13 +256,15 @@ void reset()
             continue;
         }
         record.uniformCalls.clear();
-        record.shader.diagnostics.clear();
-        record.shader.compileCount = record.shader.instantiateCount = 0;
-        record.texture.creations.clear();
-        record.geometry.initCount = 0;
-        EntityState& entity = record.entity;
-        entity.setShaderCount = entity.setTransformCount = entity.setGeometryCount =
-            entity.setRenderAttributesCount = 0;
+        if (ShaderState* shader = record.find<ShaderState>()) {
+            shader->diagnostics.clear();
+            shader->compileCount = shader->instantiateCount = 0;
+        }
+        if (TextureState* texture = record.find<TextureState>()) texture->creations.clear();
+        if (GeometryState* geometry = record.find<GeometryState>()) geometry->initCount = 0;
+        if (EntityState* entity = record.find<EntityState>())
+            entity->setShaderCount = entity->setTransformCount = entity->setGeometryCount =
+                entity->setRenderAttributesCount = 0;
         ++it;
     }
     state.destroyed.clear();
@@ -311,7 +314,7 @@ std::vector<THandle> destroyCalls()
 
 ShaderState shader(THandle handle)
 {
-    return snapshot<ShaderState>(handle, &ObjectRecord::shader, ClassShader);
+    return snapshot<ShaderState>(handle, ClassShader);
 }
 
 std::vector<UniformCall> uniformCalls(THandle handle)
@@ -339,19 +342,19 @@ std::optional<UniformCall> lastUniform(THandle handle, const std::string& name)
 
 TextureState texture(THandle handle)
 {
-    return snapshot<TextureState>(handle, &ObjectRecord::texture, ClassTexture);
+    return snapshot<TextureState>(handle, ClassTexture);
 }
 GeometryState geometry(THandle handle)
 {
-    return snapshot<GeometryState>(handle, &ObjectRecord::geometry, ClassGeometry);
+    return snapshot<GeometryState>(handle, ClassGeometry);
 }
 EntityState entity(THandle handle)
 {
-    return snapshot<EntityState>(handle, &ObjectRecord::entity, ClassEntity);
+    return snapshot<EntityState>(handle, ClassEntity);
 }
 RenderAttributesState renderAttributes(THandle handle)
 {
-    return snapshot<RenderAttributesState>(handle, &ObjectRecord::renderAttributes, ClassRenderAttributes);
+    return snapshot<RenderAttributesState>(handle, ClassRenderAttributes);
 }
 
 std::vector<CallEntry> callLog()

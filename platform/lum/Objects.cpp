@@ -172,13 +172,13 @@ void installProgram(Renderer& state, ObjectRecord& record, const std::string& na
         state.lastProgram = std::move(program);
     }
     record.program = state.lastProgram;
-    record.shader.hasProgram = true;
+    record.as<ShaderState>().hasProgram = true;
     record.lastAccepted.assign(record.program->uniforms.size(), AcceptedValue{});
 }
 
 void dropProgram(ObjectRecord& record)
 {
-    record.shader.hasProgram = false;
+    record.as<ShaderState>().hasProgram = false;
     record.program.reset();
     record.lastAccepted.clear();
 }
@@ -303,7 +303,7 @@ int Shader::compile(const char* name, const char* text, IMessageCallback* callba
         std::lock_guard<std::mutex> lock(state.mutex);
         ObjectRecord* record = liveRecordForCall(state, handle(), "compile");
         if (!record) return StatusDeadObject;
-        ShaderState& shader = record->shader;
+        ShaderState& shader = record->as<ShaderState>();
         ++shader.compileCount;
         shader.lastAttemptName = name ? name : "";
         shader.diagnostics.clear();
@@ -331,7 +331,7 @@ int Shader::instantiate(const char* name, const wchar_t* library, bool flag)
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = liveRecordForCall(state, handle(), "instantiate");
     if (!record) return StatusDeadObject;
-    ShaderState& shader = record->shader;
+    ShaderState& shader = record->as<ShaderState>();
     ++shader.instantiateCount;
     shader.lastAttemptName = name ? name : "";
     shader.diagnostics.clear();
@@ -475,7 +475,7 @@ int Texture::create(const TextureDescriptor& descriptor)
         } else {
             creation.texels = copyBytes(descriptor.texels, bytes);
         }
-        record->texture.contents = creation;
+        record->as<TextureState>().contents = creation;
     }
     char detail[160];
     std::snprintf(detail, sizeof detail,
@@ -484,7 +484,7 @@ int Texture::create(const TextureDescriptor& descriptor)
                   descriptor.wrapU, descriptor.wrapV, descriptor.width, descriptor.height, descriptor.flag);
     logCall(state, "create", handle(), detail, creation.status);
     const int status = creation.status;
-    record->texture.creations.push_back(std::move(creation));
+    record->as<TextureState>().creations.push_back(std::move(creation));
     return status;
 }
 
@@ -507,7 +507,7 @@ int setGeometryArray(THandle handle, const char* op, const std::string& attribut
 {
     GeometryCall call(handle, op);
     if (!call.record) return StatusDeadObject;
-    GeometryState& geometry = call.record->geometry;
+    GeometryState& geometry = call.record->as<GeometryState>();
     int status = StatusOk;
     if (!member || count < 0 || (count > 0 && !values))
         status = StatusBadArgument;
@@ -543,7 +543,7 @@ int Geometry::init(EGeometryType type)
     if (!call.record) return StatusDeadObject;
     const int status = type == GeometryTypeTriangles ? StatusOk : StatusBadArgument;
     if (status == StatusOk) {
-        GeometryState& geometry = call.record->geometry;
+        GeometryState& geometry = call.record->as<GeometryState>();
         const int initCount = geometry.initCount;
         geometry = GeometryState{};
         geometry.initialized = true;
@@ -590,7 +590,7 @@ int RenderAttributes::setAttribute1b(ERenderAttribute attribute, bool value)
     if (!record) return StatusDeadObject;
     const bool known = attribute == RenderAttributeSampleAsLight || attribute == RenderAttributeIsLight;
     if (known) {
-        auto& values = record->renderAttributes.values;
+        auto& values = record->as<RenderAttributesState>().values;
         bool replaced = false;
         for (auto& entry : values)
             if (entry.first == attribute) {
@@ -618,8 +618,9 @@ int attach(THandle entity, const char* op, THandle attached, HandleClass tag, TH
     if (!record) return StatusDeadObject;
     const int status = acceptsHandle(state, attached, tag) ? StatusOk : StatusBadArgument;
     if (status == StatusOk) {
-        record->entity.*member = attached;
-        ++(record->entity.*counter);
+        EntityState& entityState = record->as<EntityState>();
+        entityState.*member = attached;
+        ++(entityState.*counter);
     }
     logCall(state, op, entity, handleText(attached), status);
     return status;
@@ -651,8 +652,9 @@ int Entity::setTransform(const Mat4f& transform)
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = liveRecordForCall(state, handle(), "setTransform");
     if (!record) return StatusDeadObject;
-    record->entity.transform = transform;
-    ++record->entity.setTransformCount;
+    EntityState& entity = record->as<EntityState>();
+    entity.transform = transform;
+    ++entity.setTransformCount;
     std::string detail = "translation=(" + numberText(transform.m[12]) + "," + numberText(transform.m[13]) +
                          "," + numberText(transform.m[14]) + ")";
     logCall(state, "setTransform", handle(), detail, StatusOk);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "CallRecords.h"
@@ -52,15 +53,22 @@ struct ObjectRecord {
     std::unique_ptr<Instance> object;
     bool live = true;
     int editDepth = 0;
-    // Its name, text, library, uniforms and uniformCalls stay empty: the program and the log hold them.
-    recorder::ShaderState shader;
-    std::shared_ptr<const Program> program;                       // while shader.hasProgram
+    std::shared_ptr<const Program> program;                       // while the shader has one
     std::vector<AcceptedValue> lastAccepted;                      // by index of the program's uniforms
     Ring<std::uint64_t> uniformCalls{recorder::kCallLogCapacity}; // numbers of the setter calls in the log
-    recorder::TextureState texture;
-    recorder::GeometryState geometry;
-    recorder::EntityState entity;
-    recorder::RenderAttributesState renderAttributes;
+    // The state of the object's own class, made on its first use. A record holds no other class's state,
+    // so destroying it touches only its own lines: a teardown forgets thousands of records gone cold.
+    // A shader's name, text, library, uniforms and uniformCalls stay empty: the program and the log hold them.
+    std::variant<std::monostate, recorder::ShaderState, recorder::TextureState, recorder::GeometryState,
+                 recorder::EntityState, recorder::RenderAttributesState>
+        classState;
+
+    template <class State> State& as()
+    {
+        if (State* held = std::get_if<State>(&classState)) return *held;
+        return classState.emplace<State>();
+    }
+    template <class State> State* find() { return std::get_if<State>(&classState); }
 };
 
 constexpr int kClassCount = 16;
