@@ -91,6 +91,17 @@ lum::THandle makeOneTexelTexture()
     return handle;
 }
 
+// A teardown comes long after the textures were made: what they hold has left the processor's caches. At
+// every size alike, so that 1,000 textures still lying in the last-level cache after they were made do not
+// pass for a teardown that grows faster than its size.
+void evictCaches()
+{
+    static std::vector<unsigned char> sweep(64u << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64)
+        ++sweep[i];
+    benchmark::DoNotOptimize(sweep.data());
+}
+
 // The stand-in keeps the records of its last destroyed objects and forgets the oldest one on each destroy
 // beyond them. A host that has run for a while is past that bound; so is every teardown measured here,
 // at each size alike, so that the bound is not mistaken for a cost of the teardown's size.
@@ -195,6 +206,7 @@ void BM_Release(benchmark::State& state)
         for (int i = 0; i < n; ++i)
             ulsi::Texture::createNew(refs[i], ulsi::TextureParameters(paths[i].c_str(), false, false),
                                      &reader());
+        evictCaches();
         state.ResumeTiming();
         releaseLastKeyFirst(refs);
     }
@@ -214,6 +226,7 @@ void BM_RendererDestroyFloor(benchmark::State& state)
         forgetRendererHistoryButFillItsDestroyedRecords();
         for (lum::THandle& handle : handles)
             handle = makeOneTexelTexture();
+        evictCaches();
         state.ResumeTiming();
         for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle)
             lum::handle_internal::destroy(*handle);
