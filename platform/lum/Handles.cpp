@@ -59,7 +59,7 @@ ObjectRecord* findRecord(Renderer& state, THandle handle)
     auto found = state.objects.find(handle);
     if (found == state.objects.end()) return nullptr;
     state.lastFoundHandle = handle;
-    state.lastFound = found->second.get();
+    state.lastFound = &found->second;
     return state.lastFound;
 }
 
@@ -134,9 +134,7 @@ int createInstance(THandle wantedClassWithAllIndexBitsSet)
     }
     const int index = ++state.nextIndex[tag];
     const THandle handle = makeHandle(index, static_cast<HandleClass>(tag));
-    auto record = std::make_unique<ObjectRecord>();
-    record->object = makeObject(handle);
-    state.objects.emplace(handle, std::move(record));
+    state.objects.try_emplace(handle).first->second.object = makeObject(handle);
     logCall(state, "createInstance", handle, "", index);
     return index;
 }
@@ -161,7 +159,7 @@ void destroy(THandle handle)
         if (state.destroyed.size() == recorder::kDestroyedRecordsKept) {
             // A record whose bracket is still open keeps its object for the caller; reset drops it later.
             const auto oldest = state.objects.find(state.destroyed.front());
-            if (oldest != state.objects.end() && !oldest->second->live && oldest->second->editDepth == 0)
+            if (oldest != state.objects.end() && !oldest->second.live && oldest->second.editDepth == 0)
                 eraseRecord(state, oldest);
             state.destroyed.popFront();
         }
@@ -250,7 +248,7 @@ void reset()
     Renderer& state = renderer();
     std::lock_guard<std::mutex> lock(state.mutex);
     for (auto it = state.objects.begin(); it != state.objects.end();) {
-        ObjectRecord& record = *it->second;
+        ObjectRecord& record = it->second;
         if (!record.live && record.editDepth == 0) {
             it = eraseRecord(state, it);
             continue;
@@ -293,7 +291,7 @@ std::vector<THandle> liveHandles(HandleClass tag)
     std::lock_guard<std::mutex> lock(state.mutex);
     std::vector<THandle> handles;
     for (const auto& [handle, record] : state.objects)
-        if (record->live && handleClass(handle) == tag) handles.push_back(handle);
+        if (record.live && handleClass(handle) == tag) handles.push_back(handle);
     // In order of creation: indices only grow.
     std::sort(handles.begin(), handles.end(),
               [](THandle a, THandle b) { return handleIndex(a) < handleIndex(b); });
@@ -382,7 +380,7 @@ void clearCallLog()
     std::lock_guard<std::mutex> lock(state.mutex);
     state.log.clear();
     for (auto& entry : state.objects)
-        entry.second->uniformCalls.clear();
+        entry.second.uniformCalls.clear();
 }
 
 std::vector<std::string> callLogLines()
@@ -407,7 +405,7 @@ int openEdits()
     std::lock_guard<std::mutex> lock(state.mutex);
     int open = 0;
     for (const auto& entry : state.objects)
-        open += entry.second->editDepth;
+        open += entry.second.editDepth;
     return open;
 }
 

@@ -155,7 +155,7 @@ bool acceptsHandle(Renderer& state, THandle handle, HandleClass tag)
     if (handle == invalidHandle(tag)) return true;
     if (handleClass(handle) != tag) return false;
     auto found = state.objects.find(handle);
-    return found != state.objects.end() && found->second->live;
+    return found != state.objects.end() && found->second.live;
 }
 
 void installProgram(Renderer& state, ObjectRecord& record, const std::string& name, const std::string& text,

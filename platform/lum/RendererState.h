@@ -76,7 +76,8 @@ constexpr int kClassCount = 16;
 struct Renderer {
     std::mutex mutex;
     // Erase records only through eraseRecord, which keeps lastFound right.
-    std::unordered_map<THandle, std::unique_ptr<ObjectRecord>> objects;
+    // Records live in the map's nodes: one allocation per object, and their places never move.
+    std::unordered_map<THandle, ObjectRecord> objects;
     // The record found last: calls come in runs on one object (a bracket of setters).
     THandle lastFoundHandle = 0; // 0 is no handle: indices start at 1
     ObjectRecord* lastFound = nullptr;
@@ -101,7 +102,7 @@ struct Renderer {
 // Never destroyed: libraries may still release objects while the process exits.
 Renderer& renderer();
 
-using ObjectMap = std::unordered_map<THandle, std::unique_ptr<ObjectRecord>>;
+using ObjectMap = std::unordered_map<THandle, ObjectRecord>;
 ObjectMap::iterator eraseRecord(Renderer& state, ObjectMap::iterator record);
 
 std::string handleText(THandle handle);
