@@ -35,21 +35,26 @@ const char* className(int tag)
     return nullptr;
 }
 
-std::unique_ptr<Instance> makeObject(THandle handle)
+void makeObject(ObjectRecord& record, THandle handle)
 {
     switch (handleClass(handle)) {
     case ClassEntity:
-        return std::make_unique<Entity>(handle);
+        record.object.emplace<Entity>(handle);
+        return;
     case ClassShader:
-        return std::make_unique<Shader>(handle);
+        record.object.emplace<Shader>(handle);
+        return;
     case ClassGeometry:
-        return std::make_unique<Geometry>(handle);
+        record.object.emplace<Geometry>(handle);
+        return;
     case ClassTexture:
-        return std::make_unique<Texture>(handle);
+        record.object.emplace<Texture>(handle);
+        return;
     case ClassRenderAttributes:
-        return std::make_unique<RenderAttributes>(handle);
+        record.object.emplace<RenderAttributes>(handle);
+        return;
     default:
-        return nullptr;
+        return;
     }
 }
 
@@ -134,7 +139,7 @@ int createInstance(THandle wantedClassWithAllIndexBitsSet)
     }
     const int index = ++state.nextIndex[tag];
     const THandle handle = makeHandle(index, static_cast<HandleClass>(tag));
-    state.objects.try_emplace(handle).first->second.object = makeObject(handle);
+    makeObject(state.objects.try_emplace(handle).first->second, handle);
     logCall(state, "createInstance", handle, "", index);
     return index;
 }
@@ -191,7 +196,7 @@ Instance* beginEdit(THandle handle)
     }
     ++record->editDepth;
     logCall(state, "beginEdit", handle, "", status);
-    return record->object.get();
+    return record->instance();
 }
 
 void endEdit(THandle handle)
@@ -225,8 +230,12 @@ template <class State> State snapshot(THandle handle, HandleClass tag)
     std::lock_guard<std::mutex> lock(state.mutex);
     ObjectRecord* record = findRecord(state, handle);
     if (!record || handleClass(handle) != tag) return State{};
-    const State* held = record->find<State>();
-    State copy = held ? *held : State{};
+    State copy{};
+    if constexpr (std::is_same_v<State, TextureState>) {
+        if (const TextureRecord* texture = record->find<TextureRecord>()) copy = texture->state();
+    } else if (const State* held = record->find<State>()) {
+        copy = *held;
+    }
     copy.known = true;
     copy.live = record->live;
     if constexpr (std::is_same_v<State, ShaderState>) {
@@ -258,7 +267,7 @@ void reset()
             shader->diagnostics.clear();
             shader->compileCount = shader->instantiateCount = 0;
         }
-        if (TextureState* texture = record.find<TextureState>()) texture->creations.clear();
+        if (TextureRecord* texture = record.find<TextureRecord>()) texture->forgetCreations();
         if (GeometryState* geometry = record.find<GeometryState>()) geometry->initCount = 0;
         if (EntityState* entity = record.find<EntityState>())
             entity->setShaderCount = entity->setTransformCount = entity->setGeometryCount =

@@ -475,7 +475,6 @@ int Texture::create(const TextureDescriptor& descriptor)
         } else {
             creation.texels = copyBytes(descriptor.texels, bytes);
         }
-        record->as<TextureState>().contents = creation;
     }
     char detail[160];
     std::snprintf(detail, sizeof detail,
@@ -484,7 +483,7 @@ int Texture::create(const TextureDescriptor& descriptor)
                   descriptor.wrapU, descriptor.wrapV, descriptor.width, descriptor.height, descriptor.flag);
     logCall(state, "create", handle(), detail, creation.status);
     const int status = creation.status;
-    record->as<TextureState>().creations.push_back(std::move(creation));
+    record->as<TextureRecord>().add(std::move(creation));
     return status;
 }
 

@@ -3,8 +3,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -49,8 +51,37 @@ struct Program {
     UniformIndex index;                                 // over uniforms
 };
 
+// A texture's create calls. The accepted contents are those of the creation that made them, not a second
+// copy of its texels, until a reset forgets the creations.
+struct TextureRecord {
+    recorder::TextureState calls; // contents only once the creation that made them is forgotten
+    std::optional<std::size_t> contentsCreation;
+
+    void add(recorder::TextureCreation creation)
+    {
+        if (creation.status == recorder::StatusOk) {
+            contentsCreation = calls.creations.size();
+            calls.contents.reset();
+        }
+        calls.creations.push_back(std::move(creation));
+    }
+    void forgetCreations()
+    {
+        if (contentsCreation) calls.contents = std::move(calls.creations[*contentsCreation]);
+        contentsCreation.reset();
+        calls.creations.clear();
+    }
+    recorder::TextureState state() const
+    {
+        recorder::TextureState copy = calls;
+        if (contentsCreation) copy.contents = calls.creations[*contentsCreation];
+        return copy;
+    }
+};
+
 struct ObjectRecord {
-    std::unique_ptr<Instance> object;
+    // The object itself, held in place: with the record, one allocation per object.
+    std::variant<std::monostate, Entity, Shader, Geometry, Texture, RenderAttributes> object;
     bool live = true;
     int editDepth = 0;
     std::shared_ptr<const Program> program;                       // while the shader has one
@@ -59,9 +90,22 @@ struct ObjectRecord {
     // The state of the object's own class, made on its first use. A record holds no other class's state,
     // so destroying it touches only its own lines: a teardown forgets thousands of records gone cold.
     // A shader's name, text, library, uniforms and uniformCalls stay empty: the program and the log hold them.
-    std::variant<std::monostate, recorder::ShaderState, recorder::TextureState, recorder::GeometryState,
+    std::variant<std::monostate, recorder::ShaderState, TextureRecord, recorder::GeometryState,
                  recorder::EntityState, recorder::RenderAttributesState>
         classState;
+
+    // Null for a class without objects.
+    Instance* instance()
+    {
+        return std::visit(
+            [](auto& held) -> Instance* {
+                if constexpr (std::is_base_of_v<Instance, std::decay_t<decltype(held)>>)
+                    return &held;
+                else
+                    return nullptr;
+            },
+            object);
+    }
 
     template <class State> State& as()
     {

@@ -125,6 +125,45 @@ TEST_F(LumObjects, UnreadableDescriptorsAreRefusedAndKeepTheContents)
     }
 }
 
+// A reset forgets the create calls, not what the texture holds; a refused call after it keeps the contents
+// too, and an accepted one replaces them.
+TEST_F(LumObjects, TheContentsOutliveTheResetOfTheirCreations)
+{
+    const THandle texture = create(ClassTexture);
+    std::uint8_t first[4] = {1, 2, 3, 4};
+    std::uint8_t second[4] = {5, 6, 7, 8};
+    TextureDescriptor descriptor;
+    descriptor.dimension = 1;
+    descriptor.channels = 1;
+    descriptor.width = 2;
+    descriptor.height = 2;
+    descriptor.texels = first;
+    ASSERT_EQ(edit<Texture>(texture, [&](Texture& t) { return t.create(descriptor); }), 0);
+    descriptor.texels = second;
+    ASSERT_EQ(edit<Texture>(texture, [&](Texture& t) { return t.create(descriptor); }), 0);
+    recorder::reset();
+
+    recorder::TextureState state = recorder::texture(texture);
+    EXPECT_TRUE(state.creations.empty());
+    ASSERT_TRUE(state.contents.has_value());
+    EXPECT_EQ(state.contents->texels, std::vector<std::uint8_t>(second, second + 4));
+
+    TextureDescriptor refused = descriptor;
+    refused.texels = nullptr;
+    EXPECT_NE(edit<Texture>(texture, [&](Texture& t) { return t.create(refused); }), 0);
+    state = recorder::texture(texture);
+    ASSERT_EQ(state.creations.size(), 1u);
+    ASSERT_TRUE(state.contents.has_value());
+    EXPECT_EQ(state.contents->texels, std::vector<std::uint8_t>(second, second + 4));
+
+    descriptor.texels = first;
+    ASSERT_EQ(edit<Texture>(texture, [&](Texture& t) { return t.create(descriptor); }), 0);
+    recorder::reset();
+    state = recorder::texture(texture);
+    ASSERT_TRUE(state.contents.has_value());
+    EXPECT_EQ(state.contents->texels, std::vector<std::uint8_t>(first, first + 4));
+}
+
 TEST_F(LumObjects, GeometryInitStartsAfresh)
 {
     const THandle geometry = create(ClassGeometry);
