@@ -21,6 +21,18 @@ protected:
     void SetUp() override { recorder::reset(); }
 };
 
+// A square 2D image of one 8-bit channel.
+TextureDescriptor greyImage(int size, const std::uint8_t* texels)
+{
+    TextureDescriptor descriptor;
+    descriptor.dimension = 1;
+    descriptor.channels = 1;
+    descriptor.width = size;
+    descriptor.height = size;
+    descriptor.texels = texels;
+    return descriptor;
+}
+
 // Runs one call on the object of a handle inside an edit bracket.
 template <class T, class Call> int edit(THandle handle, Call call)
 {
@@ -94,12 +106,7 @@ TEST_F(LumObjects, UnreadableDescriptorsAreRefusedAndKeepTheContents)
 {
     const THandle texture = create(ClassTexture);
     std::uint8_t texels[16] = {9};
-    TextureDescriptor good;
-    good.dimension = 1;
-    good.channels = 1;
-    good.width = 4;
-    good.height = 4;
-    good.texels = texels;
+    const TextureDescriptor good = greyImage(4, texels);
     ASSERT_EQ(edit<Texture>(texture, [&](Texture& t) { return t.create(good); }), 0);
 
     struct Case {
@@ -132,12 +139,7 @@ TEST_F(LumObjects, TheContentsOutliveTheResetOfTheirCreations)
     const THandle texture = create(ClassTexture);
     std::uint8_t first[4] = {1, 2, 3, 4};
     std::uint8_t second[4] = {5, 6, 7, 8};
-    TextureDescriptor descriptor;
-    descriptor.dimension = 1;
-    descriptor.channels = 1;
-    descriptor.width = 2;
-    descriptor.height = 2;
-    descriptor.texels = first;
+    TextureDescriptor descriptor = greyImage(2, first);
     ASSERT_EQ(edit<Texture>(texture, [&](Texture& t) { return t.create(descriptor); }), 0);
     descriptor.texels = second;
     ASSERT_EQ(edit<Texture>(texture, [&](Texture& t) { return t.create(descriptor); }), 0);
