@@ -89,7 +89,8 @@ struct ObjectRecord {
     Ring<std::uint64_t> uniformCalls{recorder::kCallLogCapacity}; // numbers of the setter calls in the log
     // The state of the object's own class, made on its first use. A record holds no other class's state,
     // so destroying it touches only its own lines: a teardown forgets thousands of records gone cold.
-    // A shader's name, text, library, uniforms and uniformCalls stay empty: the program and the log hold them.
+    // A shader's name, text, library, uniforms and uniformCalls stay empty: the program and the log hold
+    // them.
     std::variant<std::monostate, recorder::ShaderState, TextureRecord, recorder::GeometryState,
                  recorder::EntityState, recorder::RenderAttributesState>
         classState;
