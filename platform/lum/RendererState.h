@@ -87,10 +87,11 @@ struct ObjectRecord {
     std::shared_ptr<const Program> program;                       // while the shader has one
     std::vector<AcceptedValue> lastAccepted;                      // by index of the program's uniforms
     Ring<std::uint64_t> uniformCalls{recorder::kCallLogCapacity}; // numbers of the setter calls in the log
-    // The state of the object's own class, made on its first use. A record holds no other class's state,
-    // so destroying it touches only its own lines: a teardown forgets thousands of records gone cold.
-    // A shader's name, text, library, uniforms and uniformCalls stay empty: the program and the log hold
-    // them.
+    // The recorded state of the object's own class, made on its first use, and of no other class, so that
+    // destroying a record touches few lines: a teardown forgets thousands of records gone cold. The
+    // shader's program, accepted values and call numbers above stay beside it, where every setter reaches
+    // them. A shader's name, text, library, uniforms and uniformCalls stay empty here: the program and the
+    // log hold them.
     std::variant<std::monostate, recorder::ShaderState, TextureRecord, recorder::GeometryState,
                  recorder::EntityState, recorder::RenderAttributesState>
         classState;
